@@ -1,0 +1,107 @@
+#include "platform/core/Files.h"
+
+#include "platform/core/Paths.h"
+#include "platform/core/UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform {
+
+std::optional<FileStatus> GetFileStatus(const std::string& path)
+{
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0 || !S_ISREG(status.stx_mode))
+        return std::nullopt;
+    const statx_timestamp& created = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_ctime;
+    return FileStatus{status.stx_size, status.stx_mtime.tv_sec, created.tv_sec,
+                      static_cast<mode_t>(status.stx_mode & ACCESSPERMS)};
+}
+
+bool IsFile(const std::string& path)
+{
+    return GetFileStatus(path).has_value();
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+bool CreateFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), ACCESSPERMS) == 0 || IsFolder(path);
+}
+
+bool CreateFolderTree(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return IsFolder(path);
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return unlink(path.c_str()) == 0;
+}
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+
+    std::string bytes;
+    bytes.reserve(status.st_size);
+    std::array<char, 64 * 1024> block;
+    for (;;) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(file.Get(), block.data(), block.size()));
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return bytes;
+        bytes.append(block.data(), count);
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(write(fd, bytes.data(), bytes.size()));
+        if (count <= 0)
+            return false;
+        bytes.remove_prefix(count);
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions)
+{
+    std::string temporary = std::string(FolderOf(path)) + ".new-XXXXXX";
+    UniqueFd file(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file)
+        return false;
+    const bool replaced = WriteAll(file.Get(), bytes) && fchmod(file.Get(), permissions) == 0 &&
+                          fsync(file.Get()) == 0 && file.Close() && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!replaced)
+        RemoveFile(temporary);
+    return replaced;
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr mode_t kPrivateFile = 0600;
+inline constexpr mode_t kPublicFile = 0644;
+inline constexpr mode_t kProgramFile = 0755;
+
+struct FileStatus {
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+    // The time of the last status change where the file system keeps no time of creation.
+    std::time_t created = 0;
+    mode_t permissions = 0;
+};
+
+// None for anything but a regular file. Symbolic links are followed throughout.
+std::optional<FileStatus> GetFileStatus(const std::string& path);
+bool IsFile(const std::string& path);
+bool IsFolder(const std::string& path);
+// Whether both paths lead to one existing file, however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Creates the last level only. True when the folder exists afterwards.
+bool CreateFolder(const std::string& path);
+bool CreateFolderTree(const std::string& path);
+bool RemoveFile(const std::string& path);
+
+// The whole of a regular file.
+std::optional<std::string> ReadFile(const std::string& path);
+bool WriteAll(int fd, std::string_view bytes);
+
+// After a failure, a kill or a power cut the path holds the old content or the new, never a part of one.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions);
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The name of a folder ends in '/', so that a file's name can be appended.
+namespace platform {
+
+// As they were at the first call: an update may replace the program's file while it runs.
+const std::string& ProgramPath();
+std::string ProgramFolder();
+
+std::string HomeFolder();
+std::string ConfigFolder();
+// The home folder where the user has no folder for pictures.
+std::string PicturesFolder();
+// A folder for this user's locks, created when it is missing; empty when no private one can be had.
+std::string RuntimeFolder();
+
+std::string AsFolder(std::string_view path);
+
+// "/a/b.c.flv" is the folder "/a/", the stem "b.c" and the extension ".flv". The results view the argument.
+std::string_view FolderOf(std::string_view path);
+std::string_view FileNameOf(std::string_view path);
+std::string_view StemOf(std::string_view path);
+std::string_view ExtensionOf(std::string_view path);
+
+} // namespace platform

@@ -1,0 +1,147 @@
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+namespace platform {
+namespace {
+
+std::size_t FirstCharacterSize(std::string_view text)
+{
+    const auto size = static_cast<std::size_t>(std::countl_one(static_cast<unsigned char>(text.front())));
+    if (size < 2 || size > 4 || size > text.size())
+        return 1;
+    const auto continues = [](char c) { return std::countl_one(static_cast<unsigned char>(c)) == 1; };
+    return std::ranges::all_of(text.substr(1, size - 1), continues) ? size : 1;
+}
+
+} // namespace
+
+std::string ToLower(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = ToLower(c);
+    return result;
+}
+
+std::string ToUpper(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = ToUpper(c);
+    return result;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return ToLower(x) == ToLower(y); });
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool HasControlCharacter(std::string_view text)
+{
+    return std::ranges::any_of(text, IsControl);
+}
+
+std::string_view Trim(std::string_view text, std::string_view characters)
+{
+    const std::size_t first = text.find_first_not_of(characters);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t end = 0; (end = text.find(separator)) != std::string_view::npos;) {
+        fields.push_back(text.substr(0, end));
+        text.remove_prefix(end + separator.size());
+    }
+    fields.push_back(text);
+    return fields;
+}
+
+std::size_t CountCharacters(std::string_view text)
+{
+    std::size_t count = 0;
+    for (; !text.empty(); ++count)
+        text.remove_prefix(FirstCharacterSize(text));
+    return count;
+}
+
+std::string_view CutToCharacters(std::string_view text, std::size_t characters)
+{
+    if (text.size() <= characters)
+        return text;
+    std::size_t size = 0;
+    for (; characters > 0 && size < text.size(); --characters)
+        size += FirstCharacterSize(text.substr(size));
+    return text.substr(0, size);
+}
+
+std::string_view CutToBytes(std::string_view text, std::size_t bytes)
+{
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const std::size_t next = size + FirstCharacterSize(text.substr(size));
+        if (next > bytes)
+            break;
+        size = next;
+    }
+    return text.substr(0, size);
+}
+
+std::int64_t LeadingNumber(std::string_view text)
+{
+    text = Trim(text);
+    if (text.size() > 1 && text[0] == '+' && IsDigit(text[1]))
+        text.remove_prefix(1);
+    std::int64_t number = 0;
+    if (std::from_chars(text.begin(), text.end(), number).ec != std::errc::result_out_of_range)
+        return number;
+    return text.front() == '-' ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+}
+
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
+{
+    std::uint64_t number = 0;
+    const std::from_chars_result result = std::from_chars(text.begin(), text.end(), number);
+    if (result.ec != std::errc() || result.ptr != text.end())
+        return std::nullopt;
+    return number;
+}
+
+std::string Format(const char* format, ...)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t userLocale = uselocale(cLocale);
+
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text(std::max(std::vsnprintf(nullptr, 0, format, arguments), 0), '\0');
+    va_end(arguments);
+    va_start(arguments, format);
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    va_end(arguments);
+
+    uselocale(userLocale);
+    return text;
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+// A new folder that every user can read, removed with all it holds.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& parent = "/tmp/");
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    // Ends in '/'.
+    const std::string& Path() const { return m_path; }
+    std::string operator/(std::string_view name) const { return m_path + std::string(name); }
+
+private:
+    std::string m_path;
+};
+
+// Points HOME and the XDG folders into a temporary folder, and cuts the ties to the user's desktop and proxies.
+class TempHome : public TempFolder {
+public:
+    TempHome();
+};
+
+// A copy of the built suite, whose programs may write beside themselves.
+class SuiteCopy : public TempFolder {
+public:
+    SuiteCopy();
+};
+
+// Creates the missing folders too.
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string RandomBytes(std::size_t size, std::uint64_t seed = 1);
+
+} // namespace support
