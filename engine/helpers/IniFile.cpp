@@ -1,0 +1,106 @@
+#include "engine/helpers/IniFile.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+std::string_view ProgramName()
+{
+    return platform::StemOf(platform::ProgramPath());
+}
+
+std::string FullPath(std::string_view path, bool useModuleFolder)
+{
+    if (path.starts_with('/'))
+        return std::string(path);
+    std::error_code error;
+    std::string folder =
+        useModuleFolder ? platform::ProgramFolder() : platform::AsFolder(std::filesystem::current_path(error).native());
+    return path.empty() ? folder.append(ProgramName()).append(".ini") : folder.append(path);
+}
+
+} // namespace
+
+CIniFile::CIniFile(std::string_view path, std::string_view section, bool useModuleFolder)
+    : m_path(FullPath(path, useModuleFolder)), m_section(section.empty() ? ProgramName() : section),
+      m_content(platform::ProfileFile::Load(m_path))
+{}
+
+std::string CIniFile::GetString(std::string_view key, std::string_view fallback, Section section)
+{
+    const std::string_view value = m_content.Get(Select(section), key).value_or(fallback);
+    return std::string(platform::CutToCharacters(value, kMaxValueLength));
+}
+
+std::int64_t CIniFile::GetInt(std::string_view key, std::int64_t fallback, Section section)
+{
+    const std::optional<std::string_view> value = m_content.Get(Select(section), key);
+    return value ? platform::LeadingNumber(*value) : fallback;
+}
+
+void CIniFile::WriteString(std::string_view key, std::string_view value, Section section)
+{
+    m_content.Set(Select(section), key, value);
+    m_changed = true;
+}
+
+void CIniFile::WriteInt(std::string_view key, std::int64_t value, Section section)
+{
+    WriteString(key, std::to_string(value), section);
+}
+
+void CIniFile::ExchangeString(bool load, std::string& value, std::string_view key, std::string_view fallback,
+                              Section section)
+{
+    if (load)
+        value = GetString(key, fallback, section);
+    else
+        WriteString(key, value, section);
+}
+
+void CIniFile::ExchangeInt(bool load, int& value, std::string_view key, int fallback, Section section)
+{
+    using Limits = std::numeric_limits<int>;
+    if (load)
+        value =
+            static_cast<int>(std::clamp<std::int64_t>(GetInt(key, fallback, section), Limits::min(), Limits::max()));
+    else
+        WriteInt(key, value, section);
+}
+
+void CIniFile::ExchangeDword(bool load, std::uint32_t& value, std::string_view key, std::uint32_t fallback,
+                             Section section)
+{
+    // The file holds the value's bits as a signed number.
+    if (load)
+        value = static_cast<std::uint32_t>(GetInt(key, fallback, section));
+    else
+        WriteInt(key, static_cast<std::int32_t>(value), section);
+}
+
+void CIniFile::Clear()
+{
+    m_content = {};
+    m_changed = true;
+}
+
+bool CIniFile::Flush()
+{
+    if (!m_changed)
+        return true;
+    m_changed = false;
+    return platform::WriteFileAtomically(m_path, m_content.Serialize(), platform::kPrivateFile);
+}
+
+const std::string& CIniFile::Select(Section section)
+{
+    if (section)
+        m_section = *section;
+    return m_section;
+}

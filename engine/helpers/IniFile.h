@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/ProfileFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One ini file and a current section. The file is read once, at construction, and is replaced as a whole by Flush or
+// the destructor. An operation that is given a section makes it the current one.
+class CIniFile {
+public:
+    using Section = std::optional<std::string_view>;
+
+    static constexpr std::size_t kMaxValueLength = 2082;
+
+    // An empty path and an empty section are named after the program. A relative path lies in the program's folder
+    // with `useModuleFolder`, else in the current one.
+    explicit CIniFile(std::string_view path, std::string_view section = {}, bool useModuleFolder = false);
+    CIniFile(const CIniFile&) = delete;
+    CIniFile& operator=(const CIniFile&) = delete;
+    virtual ~CIniFile() { Flush(); }
+
+    void SetSection(std::string_view section) { m_section = section; }
+    bool HasSection(std::string_view section) const { return m_content.HasSection(section); }
+    // No count that the file states of its own sections can truly exceed this.
+    std::size_t GetSectionCount() const { return m_content.SectionCount(); }
+
+    std::string GetString(std::string_view key, std::string_view fallback = {}, Section section = {});
+    std::int64_t GetInt(std::string_view key, std::int64_t fallback = 0, Section section = {});
+    void WriteString(std::string_view key, std::string_view value, Section section = {});
+    void WriteInt(std::string_view key, std::int64_t value, Section section = {});
+
+    // For code that loads and saves the same fields with one routine.
+    void ExchangeString(bool load, std::string& value, std::string_view key, std::string_view fallback = {},
+                        Section section = {});
+    void ExchangeInt(bool load, int& value, std::string_view key, int fallback = 0, Section section = {});
+    void ExchangeDword(bool load, std::uint32_t& value, std::string_view key, std::uint32_t fallback = 0,
+                       Section section = {});
+
+    // Forgets all sections, so that the file will hold only what is written from now on.
+    void Clear();
+    // False when the file could not be replaced; it is then as it was.
+    bool Flush();
+
+private:
+    const std::string& Select(Section section);
+
+    std::string m_path;
+    std::string m_section;
+    platform::ProfileFile m_content;
+    bool m_changed = false;
+};
