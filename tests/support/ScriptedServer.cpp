@@ -1,0 +1,114 @@
+#include "tests/support/ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace support {
+
+std::string ScriptedServer::Connection::Read(std::size_t count)
+{
+    std::string bytes;
+    while (bytes.size() < count && AppendByte(bytes)) {
+    }
+    return bytes;
+}
+
+std::string ScriptedServer::Connection::ReadUntil(std::string_view end)
+{
+    std::string bytes;
+    while (!bytes.ends_with(end) && AppendByte(bytes)) {
+    }
+    return bytes;
+}
+
+bool ScriptedServer::Connection::Write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+        if (count < 0)
+            return false;
+        bytes.remove_prefix(count);
+    }
+    return true;
+}
+
+void ScriptedServer::Connection::Hold()
+{
+    Read(std::string::npos);
+}
+
+bool ScriptedServer::Connection::AppendByte(std::string& bytes)
+{
+    char byte = 0;
+    if (TEMP_FAILURE_RETRY(recv(m_socket, &byte, 1, 0)) != 1)
+        return false;
+    bytes += byte;
+    const std::lock_guard lock(m_server.m_mutex);
+    m_server.m_received[m_number] += byte;
+    return true;
+}
+
+ScriptedServer::Script ScriptedServer::Replies(std::vector<std::string> replies)
+{
+    return [replies = std::move(replies)](Connection& client) {
+        client.ReadRequest();
+        client.Write(replies.at(std::min(client.Number(), replies.size() - 1)));
+    };
+}
+
+ScriptedServer::ScriptedServer(Script script, std::string address, std::uint16_t port)
+    : m_script(std::move(script)), m_address(std::move(address)),
+      m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in place{AF_INET, htons(port), {inet_addr(m_address.c_str())}};
+    auto* const name = reinterpret_cast<sockaddr*>(&place);
+    socklen_t size = sizeof place;
+    const int on = 1;
+    setsockopt(m_listener.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(m_listener.Get(), name, size) != 0 || listen(m_listener.Get(), SOMAXCONN) != 0 ||
+        getsockname(m_listener.Get(), name, &size) != 0)
+        throw std::runtime_error("cannot listen on " + m_address);
+    m_port = ntohs(place.sin_port);
+    m_acceptor = std::jthread([this](std::stop_token stop) { Accept(stop); });
+}
+
+std::string ScriptedServer::Url(std::string_view path) const
+{
+    return "http://" + m_address + ":" + std::to_string(m_port) + std::string(path);
+}
+
+std::vector<std::string> ScriptedServer::Received() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+void ScriptedServer::Accept(const std::stop_token& stop)
+{
+    const std::stop_callback endAccepting(stop, [this] { shutdown(m_listener.Get(), SHUT_RDWR); });
+    std::vector<std::jthread> threads;
+    while (!stop.stop_requested()) {
+        platform::UniqueFd socket(accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!socket)
+            continue;
+        const std::lock_guard lock(m_mutex);
+        m_received.emplace_back();
+        threads.emplace_back([this, stop, socket = std::move(socket), number = threads.size()] {
+            const std::stop_callback endWaits(stop, [&socket] { shutdown(socket.Get(), SHUT_RDWR); });
+            Connection connection(*this, socket.Get(), number);
+            m_script(connection);
+        });
+    }
+}
+
+std::string HttpReply(std::string_view status, std::string_view body, std::string_view fields)
+{
+    return "HTTP/1.1 " + std::string(status) + "\r\n" + std::string(fields) +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+} // namespace support
