@@ -1,0 +1,102 @@
+#include "tests/support/Clips.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace support {
+
+namespace {
+
+using platform::Format;
+
+void Append(Command& command, const Command& more)
+{
+    command.insert(command.end(), more.begin(), more.end());
+}
+
+// Reads one line of ffprobe's compact output: "stream|codec_name=flv1|width=160".
+std::map<std::string, std::string> FieldsOf(std::string_view line)
+{
+    std::map<std::string, std::string> fields;
+    for (const std::string_view field : platform::Split(line, "|")) {
+        if (const std::size_t equals = field.find('='); equals != std::string_view::npos)
+            fields.emplace(field.substr(0, equals), field.substr(equals + 1));
+    }
+    return fields;
+}
+
+double ParseFraction(std::string_view text)
+{
+    const auto terms = platform::Split(text, "/");
+    const auto divisor = static_cast<double>(platform::LeadingNumber(terms.back()));
+    return divisor > 0 ? static_cast<double>(platform::LeadingNumber(terms.front())) / divisor : 0;
+}
+
+} // namespace
+
+std::string MakeClip(const std::string& path, const Clip& clip)
+{
+    Command command = {"ffmpeg", "-nostdin", "-y", "-v", "error"};
+    Command output;
+    if (!clip.videoCodec.empty()) {
+        const char separator = clip.picture.find('=') == std::string::npos ? '=' : ':';
+        // Some sources round an odd size down, hence the scaling.
+        Append(command, {"-f", "lavfi", "-i",
+                         Format("%s%csize=%dx%d:rate=%d,scale=%d:%d", clip.picture.c_str(), separator, clip.width,
+                                clip.height, clip.frameRate, clip.width, clip.height)});
+        Append(output, {"-c:v", clip.videoCodec, "-g", std::to_string(clip.frameRate)});
+        Append(output, clip.videoCodec == "libx264" ? Command{"-pix_fmt", "yuv420p", "-preset", "veryfast"}
+                                                    : Command{"-q:v", "4"});
+    }
+    if (!clip.audioCodec.empty()) {
+        Append(command,
+               {"-f", "lavfi", "-i", Format("sine=frequency=%d:sample_rate=%d", clip.toneHertz, clip.sampleRate)});
+        Append(output, {"-c:a", clip.audioCodec, "-ac", std::to_string(clip.channels)});
+    }
+    Append(command, output);
+    Append(command, clip.options);
+    Append(command, {"-t", Format("%.3f", clip.seconds), "-f", "flv", "file:" + path});
+    platform::CreateFolderTree(std::string(platform::FolderOf(path)));
+    Run(command);
+    return path;
+}
+
+MediaFacts Probe(const std::string& path)
+{
+    const std::string report =
+        Run({"ffprobe", "-v", "quiet", "-show_streams", "-show_format", "-of", "compact", "file:" + path});
+    MediaFacts facts;
+    for (const std::string_view line : platform::Split(report, "\n")) {
+        auto fields = FieldsOf(line);
+        const auto number = [&](const char* name) { return static_cast<int>(platform::LeadingNumber(fields[name])); };
+        if (line.starts_with("format|")) {
+            facts.format = fields["format_name"];
+            facts.seconds = std::strtod(fields["duration"].c_str(), nullptr);
+        } else if (fields["codec_type"] == "video") {
+            facts.video = {fields["codec_name"], number("width"), number("height"),
+                           ParseFraction(fields["r_frame_rate"])};
+        } else if (fields["codec_type"] == "audio") {
+            facts.audio = {fields["codec_name"], number("sample_rate"), number("channels"), number("bit_rate")};
+        }
+    }
+    return facts;
+}
+
+std::string DecodingErrors(const std::string& path)
+{
+    ChildProcess ffmpeg({"ffmpeg", "-nostdin", "-v", "error", "-i", "file:" + path, "-f", "null", "-"});
+    ffmpeg.Wait();
+    return ffmpeg.Output();
+}
+
+std::string DecodeFrame(const std::string& path, double seconds)
+{
+    return Run({"ffmpeg", "-nostdin", "-v", "quiet", "-i", "file:" + path, "-ss", Format("%.3f", seconds), "-frames:v",
+                "1", "-pix_fmt", "bgra", "-f", "rawvideo", "-"});
+}
+
+} // namespace support

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+#include <optional>
+#include <string>
+
+// Clips are made, and results judged, by the ffmpeg and ffprobe commands.
+namespace support {
+
+struct Clip {
+    // The names of ffmpeg's encoders; an empty one leaves the stream out.
+    std::string videoCodec = "flv";
+    std::string audioCodec = "libmp3lame";
+    int width = 160;
+    int height = 120;
+    double seconds = 2;
+    int frameRate = 25;
+    // A video source of lavfi: "testsrc2" moves, "smptebars" and "color=c=red" stand still.
+    std::string picture = "testsrc2";
+    int toneHertz = 440;
+    int sampleRate = 44100;
+    int channels = 2;
+    // Further output options.
+    Command options;
+};
+
+// Writes an FLV file with a key frame every second, and the folders that it needs. Gives the path back.
+std::string MakeClip(const std::string& path, const Clip& clip = {});
+
+struct VideoFacts {
+    std::string codec;
+    int width = 0;
+    int height = 0;
+    double frameRate = 0;
+};
+
+struct AudioFacts {
+    std::string codec;
+    int sampleRate = 0;
+    int channels = 0;
+    long bitRate = 0;
+};
+
+struct MediaFacts {
+    std::string format;
+    double seconds = 0;
+    std::optional<VideoFacts> video;
+    std::optional<AudioFacts> audio;
+};
+
+// Throws when ffprobe cannot read the file.
+MediaFacts Probe(const std::string& path);
+
+// What ffmpeg reports while it decodes the whole file: nothing for a sound one.
+std::string DecodingErrors(const std::string& path);
+
+// The frame at a time of a clip, or a picture file, as B, G, R, A bytes with the top row first.
+std::string DecodeFrame(const std::string& path, double seconds = 0);
+
+} // namespace support
