@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One visit to the suite's keys in the desktop's Secret Service. It never asks the user to unlock anything, and a few
+// seconds after its construction it stops waiting for answers. A service that is absent, locked or silent shows no
+// keys and takes none.
+class Keyring {
+public:
+    Keyring();
+    ~Keyring();
+
+    std::vector<std::string> ReadKeys() const;
+    // Keys are only ever added, so one that is out of sight for the moment cannot be lost.
+    bool AddKey(const std::string& key);
+
+private:
+    struct Visit;
+    std::unique_ptr<Visit> m_visit;
+};
+
+} // namespace platform
