@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -70,14 +71,17 @@ void CancelWhenOverdue(std::stop_token finished, GCancellable* calls)
 } // namespace
 
 struct Keyring::Visit {
+    explicit Visit(std::stop_token stop) : onStop(std::move(stop), [this] { g_cancellable_cancel(calls.get()); }) {}
+
     PrivateContext context;
     Object<GCancellable> calls{g_cancellable_new()};
     std::jthread watchdog{CancelWhenOverdue, calls.get()};
+    std::stop_callback<std::function<void()>> onStop;
     Object<GDBusConnection> bus;
     Object<SecretService> service;
 };
 
-Keyring::Keyring() : m_visit(std::make_unique<Visit>())
+Keyring::Keyring(std::stop_token stop) : m_visit(std::make_unique<Visit>(std::move(stop)))
 {
     if (!HasSessionBus())
         return;

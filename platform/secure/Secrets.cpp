@@ -68,11 +68,11 @@ std::optional<Key> ProvideFileKey()
     return WriteFileAtomically(path, text, kPrivateFile) ? ParseKey(text) : std::nullopt;
 }
 
-std::vector<std::string> ReadKeys(KeyPlace place)
+std::vector<std::string> ReadKeys(KeyPlace place, std::stop_token stop)
 {
     switch (place) {
     case KeyPlace::Keyring:
-        return Keyring().ReadKeys();
+        return Keyring(std::move(stop)).ReadKeys();
     case KeyPlace::File:
         return {ReadFile(KeyFilePath()).value_or("")};
     }
@@ -102,12 +102,12 @@ std::optional<Bytes> ProtectSecret(std::string_view secret)
     return std::nullopt;
 }
 
-std::optional<std::string> UnprotectSecret(const Bytes& blob)
+std::optional<std::string> UnprotectSecret(const Bytes& blob, std::stop_token stop)
 {
     if (blob.size() < kOverhead || sodium_init() < 0)
         return std::nullopt;
     std::string secret(blob.size() - kOverhead, '\0');
-    for (const std::string& text : ReadKeys(static_cast<KeyPlace>(blob.front()))) {
+    for (const std::string& text : ReadKeys(static_cast<KeyPlace>(blob.front()), std::move(stop))) {
         const std::optional<Key> key = ParseKey(text);
         if (key && crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(secret.data()), &blob[kBoxOffset],
                                               blob.size() - kBoxOffset, &blob[kNonceOffset], key->data()) == 0)

@@ -3,6 +3,7 @@
 #include "platform/core/RegistryStore.h"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,6 @@ namespace platform {
 std::optional<Bytes> ProtectSecret(std::string_view secret);
 
 // None when the blob is damaged or its key cannot be had, which for a locked keyring is only for now.
-std::optional<std::string> UnprotectSecret(const Bytes& blob);
+std::optional<std::string> UnprotectSecret(const Bytes& blob, std::stop_token stop = {});
 
 } // namespace platform

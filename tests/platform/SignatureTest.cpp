@@ -5,11 +5,16 @@
 
 #include <gmock/gmock.h>
 
-#include <regex>
-
 namespace {
 
 using namespace platform;
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 TEST(Signature, PassesOnlyForTheSignedContentNameAndKey)
 {
@@ -21,18 +26,15 @@ TEST(Signature, PassesOnlyForTheSignedContentNameAndKey)
     for (const support::Command& algorithm : {support::Command{}, support::Command{"-l"}}) {
         SCOPED_TRACE(algorithm.empty() ? "prehashed" : "legacy");
         const std::string signature = publisher.Sign("my lib.so", content, algorithm);
-        const auto edited = [&](const char* from, const char* to) {
-            return std::regex_replace(signature, std::regex(from), to);
-        };
 
         EXPECT_TRUE(VerifySignature(content, "my lib.so", signature, accepted));
-        EXPECT_TRUE(VerifySignature(content, "my lib.so", edited("\n", "\r\n"), accepted));
+        EXPECT_TRUE(VerifySignature(content, "my lib.so", Replaced(signature, "\n", "\r\n"), accepted));
 
         EXPECT_FALSE(VerifySignature(content + '\0', "my lib.so", signature, accepted));
         EXPECT_FALSE(VerifySignature(content, "my lib.so", signature, {stranger}));
         EXPECT_FALSE(VerifySignature(content, "my lib.so", signature, {}));
         EXPECT_FALSE(VerifySignature(content, "my", signature, accepted));
-        EXPECT_FALSE(VerifySignature(content, "Kestrune", edited("my lib.so", "Kestrune"), accepted));
+        EXPECT_FALSE(VerifySignature(content, "Kestrune", Replaced(signature, "my lib.so", "Kestrune"), accepted));
         for (std::size_t size = 0; size < Trim(signature).size(); ++size)
             EXPECT_FALSE(VerifySignature(content, "my lib.so", signature.substr(0, size), accepted)) << size;
     }
