@@ -1,0 +1,96 @@
+#include "platform/ui/Application.h"
+
+#include "platform/core/Messages.h"
+#include "platform/ui/Theme.h"
+
+#include <QIcon>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+// Never closed: a signal may come at any time, also while the program is saving on its way out.
+int signalEvent = -1;
+
+void OnSignal(int /*number*/)
+{
+    const int savedError = errno;
+    eventfd_write(signalEvent, 1);
+    errno = savedError;
+}
+
+Application* Instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv, const QString& name, const QString& icon)
+    : QApplication(argc, argv), m_arguments(argv + 1, argv + argc)
+{
+    setApplicationName(name);
+    setWindowIcon(QIcon(icon));
+    setQuitOnLastWindowClosed(false);
+    theme::Apply();
+
+    MessageQueue::OfThisThread()->SetWakeup([this] {
+        QMetaObject::invokeMethod(
+            this, [] { MessageQueue::OfThisThread()->DispatchOne(); }, Qt::QueuedConnection);
+    });
+
+    WatchSignals();
+    connect(this, &QGuiApplication::commitDataRequest, this, &Quit);
+    // The autostart entry alone decides what comes back at the next login.
+    connect(this, &QGuiApplication::saveStateRequest, this,
+            [](QSessionManager& session) { session.setRestartHint(QSessionManager::RestartNever); });
+    std::atexit([] {
+        if (Application* application = Instance())
+            emit application->DisplayLost();
+    });
+}
+
+Application::~Application()
+{
+    MessageQueue::OfThisThread()->SetWakeup({});
+}
+
+void Application::Run()
+{
+    if (!m_quitting)
+        exec();
+}
+
+void Application::Quit()
+{
+    Instance()->m_quitting = true;
+    exit();
+}
+
+bool Application::IsQuitting()
+{
+    return Instance()->m_quitting;
+}
+
+void Application::WatchSignals()
+{
+    signalEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    auto* notifier = new QSocketNotifier(signalEvent, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        eventfd_t count = 0;
+        eventfd_read(signalEvent, &count);
+        Quit();
+    });
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(number, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace platform

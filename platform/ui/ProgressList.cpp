@@ -1,0 +1,181 @@
+#include "platform/ui/ProgressList.h"
+
+#include "platform/ui/Theme.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr QSize kImageSize(16, 16);
+constexpr int kRowPadding = 3;
+constexpr QColor kGridColour(226, 234, 238);
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(const ProgressListModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& base, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem option = base;
+        initStyleOption(&option, index);
+        option.state &= ~QStyle::State_HasFocus;
+        if (option.state & QStyle::State_Selected)
+            option.backgroundBrush = theme::kSelection;
+        option.state &= ~QStyle::State_Selected;
+
+        const ListCell& cell = m_model.Cell(index.row(), index.column());
+        if (cell.progress) {
+            painter->fillRect(option.rect, option.backgroundBrush);
+            DrawBar(*painter, option, *cell.progress);
+        } else if (cell.image && cell.text.isEmpty()) {
+            painter->fillRect(option.rect, option.backgroundBrush);
+            option.icon.paint(painter, QStyle::alignedRect(option.direction, Qt::AlignCenter, kImageSize, option.rect));
+        } else {
+            QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
+        }
+    }
+
+private:
+    static void DrawBar(QPainter& painter, const QStyleOptionViewItem& option, int percent)
+    {
+        const QRect frame = option.rect.adjusted(3, 2, -3, -2);
+        const QRect track = frame.adjusted(1, 1, -1, -1);
+        QRect done = track;
+        done.setWidth(track.width() * std::clamp(percent, 0, 100) / 100);
+
+        painter.save();
+        painter.fillRect(frame, theme::kFrame);
+        painter.fillRect(track, Qt::white);
+        painter.setPen(theme::kDeep);
+        painter.drawText(frame, Qt::AlignCenter, option.text);
+        painter.fillRect(done, theme::kAccent);
+        painter.setClipRect(done, Qt::IntersectClip);
+        painter.setPen(Qt::white);
+        painter.drawText(frame, Qt::AlignCenter, option.text);
+        painter.restore();
+    }
+
+    const ProgressListModel& m_model;
+};
+
+} // namespace
+
+ProgressList::ProgressList(QWidget* parent) : QTableView(parent)
+{
+    setModel(&m_model);
+    setItemDelegate(new CellDelegate(m_model, this));
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectRows);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setFrameShape(NoFrame);
+    setIconSize(kImageSize);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setStyleSheet("QTableView { gridline-color: " + kGridColour.name() + "; }");
+
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(std::max(kImageSize.height(), fontMetrics().height()) + 2 * kRowPadding);
+}
+
+void ProgressList::SetColumns(const std::vector<ListColumn>& columns)
+{
+    m_model.SetColumns(columns);
+    for (int column = 0; column < m_model.columnCount(); ++column)
+        setColumnWidth(column, columns[column].width);
+}
+
+int ProgressList::FindRow(std::uint64_t value) const
+{
+    const std::deque<ListRow>& rows = m_model.Rows();
+    const auto row = std::ranges::find(rows, value, &ListRow::value);
+    return row == rows.end() ? kNoRow : static_cast<int>(row - rows.begin());
+}
+
+int ProgressList::AppendRow(ListRow row)
+{
+    m_model.AppendRow(std::move(row));
+    return RowCount() - 1;
+}
+
+void ProgressList::DeleteRow(int row)
+{
+    if (row == currentIndex().row())
+        selectionModel()->clear();
+    m_model.DeleteRows(row, 1);
+}
+
+void ProgressList::DeleteAllRows()
+{
+    selectionModel()->clear();
+    m_model.DeleteRows(0, RowCount());
+}
+
+void ProgressList::SetCellText(int row, int column, const QString& text)
+{
+    m_model.SetField(row, column, &ListCell::text, text);
+}
+
+void ProgressList::SetCellImage(int row, int column, std::optional<int> image)
+{
+    m_model.SetField(row, column, &ListCell::image, image);
+}
+
+void ProgressList::SetCellProgress(int row, int column, std::optional<int> percent)
+{
+    m_model.SetField(row, column, &ListCell::progress, percent);
+}
+
+int ProgressList::SelectedRow() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.isEmpty() ? kNoRow : selection.front().top();
+}
+
+void ProgressList::SelectRow(int row)
+{
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(m_model.index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(true);
+}
+
+void ProgressList::EnsureVisible(int row)
+{
+    scrollTo(m_model.index(row, std::max(columnAt(0), 0)));
+}
+
+void ProgressList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    emit SelectedRowChanged(SelectedRow());
+}
+
+void ProgressList::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    const int row = indexAt(event->pos()).row();
+    if (row == kNoRow)
+        clearSelection();
+    if (event->button() == Qt::LeftButton)
+        emit RowClicked(row);
+}
+
+void ProgressList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (const int row = indexAt(event->pos()).row(); row != kNoRow && event->button() == Qt::LeftButton)
+        emit RowDoubleClicked(row);
+}
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/ui/ProgressListModel.h"
+
+#include <utility>
+
+namespace platform {
+
+void ProgressListModel::SetColumns(std::vector<ListColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_rows.clear();
+    endResetModel();
+}
+
+void ProgressListModel::AppendRow(ListRow row)
+{
+    row.cells.resize(m_columns.size());
+    const int index = static_cast<int>(m_rows.size());
+    beginInsertRows({}, index, index);
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void ProgressListModel::DeleteRows(int first, int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows({}, first, first + count - 1);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    endRemoveRows();
+}
+
+int ProgressListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ProgressListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant ProgressListModel::data(const QModelIndex& index, int role) const
+{
+    const ListCell& cell = Cell(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell.progress ? QString::number(*cell.progress) + '%' : QString(cell.text).replace('\n', ' ');
+    case Qt::ToolTipRole:
+        // Texts come from the network, and a tooltip would take their markup for its own.
+        if (m_columns[index.column()].tooltips && !cell.text.isEmpty())
+            return "<p style='white-space:pre'>" + cell.text.toHtmlEscaped() + "</p>";
+        return {};
+    case Qt::DecorationRole:
+        return cell.image ? m_images.at(*cell.image) : QVariant();
+    case Qt::CheckStateRole:
+        return cell.checked ? QVariant(*cell.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+    case Qt::BackgroundRole:
+        return m_rows[index.row()].background;
+    case Qt::TextAlignmentRole:
+        return Alignment(index.column());
+    default:
+        return {};
+    }
+}
+
+bool ProgressListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole)
+        return false;
+    SetField(index.row(), index.column(), &ListCell::checked, std::optional(value.toInt() == Qt::Checked));
+    return true;
+}
+
+Qt::ItemFlags ProgressListModel::flags(const QModelIndex& index) const
+{
+    const bool checkable = index.isValid() && Cell(index.row(), index.column()).checked.has_value();
+    return QAbstractTableModel::flags(index).setFlag(Qt::ItemIsUserCheckable, checkable);
+}
+
+QVariant ProgressListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].title;
+    return role == Qt::TextAlignmentRole ? Alignment(section) : QVariant();
+}
+
+QVariant ProgressListModel::Alignment(int column) const
+{
+    return (m_columns[column].alignment | Qt::AlignVCenter).toInt();
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#include "platform/ui/Prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+// Qt reads the patterns from the names.
+QString FilterNames(const QString& filter)
+{
+    const QStringList fields = filter.split('|', Qt::SkipEmptyParts);
+    QStringList names;
+    for (qsizetype i = 0; i < fields.size(); i += 2)
+        names << fields[i];
+    return names.join(";;");
+}
+
+std::optional<std::string> Chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path.toStdString();
+}
+
+} // namespace
+
+void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon, const QString& caption)
+{
+    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationName() : caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QMessageBox* NewQuestion(QWidget* parent, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Question, QApplication::applicationName(), text,
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
+bool AskYesNo(QWidget* parent, const QString& text)
+{
+    return std::unique_ptr<QMessageBox>(NewQuestion(parent, text))->exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    return Chosen(QFileDialog::getExistingDirectory(parent, title, start));
+}
+
+std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& filter)
+{
+    return Chosen(QFileDialog::getOpenFileName(parent, {}, {}, FilterNames(filter)));
+}
+
+std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& proposal, const QString& filter)
+{
+    return Chosen(QFileDialog::getSaveFileName(parent, {}, proposal, FilterNames(filter)));
+}
+
+} // namespace platform

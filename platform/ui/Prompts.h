@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+
+#include <optional>
+#include <string>
+
+// Modal boxes. Their texts are shown as they are, never as markup; the caption is the program's name unless one is
+// given. A filter has the form "Name (*.x)|*.x|Other (*.*)|*.*||".
+namespace platform {
+
+void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning,
+                 const QString& caption = {});
+
+// A question with Yes and No, for the caller to show; closing it is No.
+QMessageBox* NewQuestion(QWidget* parent, const QString& text);
+bool AskYesNo(QWidget* parent, const QString& text);
+
+std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, const QString& start);
+std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& filter);
+std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& proposal, const QString& filter);
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/ui/Theme.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QToolTip>
+
+namespace platform::theme {
+namespace {
+
+constexpr int kFontPoints = 8;
+constexpr QColor kButton(244, 249, 251);
+constexpr QColor kDisabledText(134, 150, 158);
+
+class SuiteStyle : public QProxyStyle {
+public:
+    SuiteStyle() : QProxyStyle("Fusion") {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        switch (hint) {
+        case SH_ComboBox_Popup:
+        case SH_DialogButtonBox_ButtonsHaveIcons:
+        case SH_EtchDisabledText:
+        case SH_ItemView_ActivateItemOnSingleClick:
+            return 0;
+        case SH_MessageBox_CenterButtons:
+            return 1;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    }
+};
+
+QPalette SuitePalette()
+{
+    QPalette palette(kButton, kBackground);
+    palette.setColor(QPalette::Highlight, kAccent);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, kAccent);
+    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipText, kDeep);
+    palette.setColor(QPalette::Disabled, QPalette::Base, kBackground);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, kFrame);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, kDisabledText);
+    return palette;
+}
+
+} // namespace
+
+QFont DialogFont()
+{
+    QFont font("Tahoma", kFontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void Apply()
+{
+    QApplication::setStyle(new SuiteStyle);
+    QApplication::setPalette(SuitePalette());
+    QToolTip::setPalette(SuitePalette());
+    QApplication::setFont(DialogFont());
+}
+
+} // namespace platform::theme
