@@ -1,0 +1,50 @@
+#include "platform/ui/ProgressList.h"
+#include "tests/support/Widgets.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ProgressList;
+
+class ProgressListTest : public testing::Test {
+protected:
+    ProgressListTest()
+    {
+        list.resize(300, 200);
+        list.SetColumns({{.title = "Name", .width = 200, .tooltips = true}});
+        for (const std::uint64_t value : {7, 8, 9})
+            list.AppendRow({{{"<img src=x>"}}, value});
+        list.show();
+    }
+
+    ProgressList list;
+};
+
+TEST_F(ProgressListTest, TheSelectionStaysWithItsRowAndGoesWithIt)
+{
+    list.SelectRow(1);
+    list.DeleteRow(0);
+    EXPECT_EQ(list.SelectedRow(), list.FindRow(8));
+    list.DeleteRow(0);
+    EXPECT_EQ(list.SelectedRow(), ProgressList::kNoRow);
+}
+
+TEST_F(ProgressListTest, AClickBelowTheRowsSelectsNone)
+{
+    list.SelectRow(1);
+    const QSignalSpy clicks(&list, &ProgressList::RowClicked);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(20, 150));
+    EXPECT_EQ(clicks.at(0).at(0), ProgressList::kNoRow);
+    EXPECT_EQ(list.SelectedRow(), ProgressList::kNoRow);
+}
+
+TEST_F(ProgressListTest, ATooltipShowsMarkupAsText)
+{
+    EXPECT_TRUE(list.model()->index(0, 0).data(Qt::ToolTipRole).toString().contains("&lt;img src=x&gt;"));
+}
+
+} // namespace
