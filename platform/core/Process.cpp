@@ -54,14 +54,18 @@ std::optional<int> WaitFor(pid_t pid)
 
 } // namespace
 
-bool StartProgram(const std::vector<std::string>& command)
+bool StartProgram(const std::vector<std::string>& command, std::function<void()> onFailure)
 {
     // In a session of its own the program does not end with our terminal.
     const std::optional<pid_t> pid = Spawn(command, POSIX_SPAWN_SETSID);
-    // Nobody wants the exit status, but a child that is not waited for stays a zombie.
-    if (pid)
-        std::thread(WaitFor, *pid).detach();
-    return pid.has_value();
+    if (!pid)
+        return false;
+    // Even when nobody wants the exit status: a child that is not waited for stays a zombie.
+    std::thread([child = *pid, onFailure = std::move(onFailure)] {
+        if (WaitFor(child).value_or(0) != 0 && onFailure)
+            onFailure();
+    }).detach();
+    return true;
 }
 
 std::optional<int> RunProgram(const std::vector<std::string>& command)
