@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -30,6 +29,15 @@ Application* Instance()
 {
     return qobject_cast<Application*>(QCoreApplication::instance());
 }
+
+// When the display goes, Qt calls exit, which destroys the thread's objects but never returns to main.
+struct ExitWatch {
+    ~ExitWatch()
+    {
+        if (Application* application = Instance())
+            emit application->DisplayLost();
+    }
+};
 
 } // namespace
 
@@ -51,10 +59,8 @@ Application::Application(int& argc, char** argv, const QString& name, const QStr
     // The autostart entry alone decides what comes back at the next login.
     connect(this, &QGuiApplication::saveStateRequest, this,
             [](QSessionManager& session) { session.setRestartHint(QSessionManager::RestartNever); });
-    std::atexit([] {
-        if (Application* application = Instance())
-            emit application->DisplayLost();
-    });
+    // Made after the message queue, and so destroyed while that can still serve the handlers.
+    thread_local const ExitWatch exitWatch;
 }
 
 Application::~Application()
