@@ -30,6 +30,9 @@ public:
         Join();
     }
 
+    // Stops without running any handler, for a body that gives its stop token to every Send.
+    void Cancel() { m_thread = {}; }
+
 private:
     std::jthread m_thread;
     std::stop_token m_finished;
