@@ -1,0 +1,266 @@
+#include "engine/download/HttpDownloader.h"
+
+#include "engine/download/HttpRequest.h"
+#include "engine/download/PartFile.h"
+#include "engine/download/SocksTunnel.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr std::chrono::seconds kNetworkTimeout{10};
+constexpr std::size_t kBlockSize = 10240;
+constexpr int kMaxRedirects = 20;
+constexpr int kDefaultRetryMaximum = 10;
+// Some file systems keep times in steps of two seconds.
+constexpr std::time_t kTimeTolerance = 2;
+
+std::uint64_t PartFileSize(const std::string& savePath)
+{
+    return platform::GetFileStatus(PartFilePath(savePath)).value_or(platform::FileStatus()).size;
+}
+
+bool IsAlreadyComplete(const std::string& savePath, const HttpResponse& response)
+{
+    const std::optional<platform::FileStatus> file = platform::GetFileStatus(savePath);
+    return file && file->size == response.range.fileSize &&
+           std::abs(file->modified - response.lastModified) <= kTimeTolerance;
+}
+
+void SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop)
+{
+    std::mutex mutex;
+    std::unique_lock lock(mutex);
+    std::condition_variable_any().wait_for(lock, stop, time, [] { return false; });
+}
+
+} // namespace
+
+void CHttpDownloader::SetProxy(const ProxySettings& proxy, bool authenticate)
+{
+    m_proxy = proxy.use ? proxy : ProxySettings();
+    m_authenticate = proxy.use && authenticate;
+    if (!m_authenticate) {
+        m_proxy.user.clear();
+        m_proxy.password.clear();
+    }
+}
+
+void CHttpDownloader::SetRetry(RetryMode mode, std::chrono::milliseconds delay, int maximum)
+{
+    m_retryMode = mode;
+    m_retryDelay = delay;
+    m_retryMaximum = maximum == 0 ? kDefaultRetryMaximum : maximum;
+}
+
+void CHttpDownloader::SetNotifyWindow(platform::MessageTarget window, platform::MessageId message,
+                                      ProgressFilter filter)
+{
+    m_window = std::move(window);
+    m_message = message;
+    m_filter = std::move(filter);
+}
+
+void CHttpDownloader::Stop()
+{
+    const std::lock_guard lock(m_stopMutex);
+    m_stopSource.request_stop();
+}
+
+void CHttpDownloader::ResetStop()
+{
+    const std::lock_guard lock(m_stopMutex);
+    if (m_stopSource.stop_requested())
+        m_stopSource = {};
+}
+
+std::stop_token CHttpDownloader::StopToken()
+{
+    const std::lock_guard lock(m_stopMutex);
+    return m_stopSource.get_token();
+}
+
+DownloadResult CHttpDownloader::Download(std::uint32_t id, std::string_view url, std::string_view localPath,
+                                         bool noResume)
+{
+    std::optional<HttpUrl> target = SplitTypedUrl(url);
+    const std::string savePath(platform::Trim(localPath));
+    if (!target || savePath.empty())
+        return DownloadResult::Failed;
+    m_run = {.url = std::move(*target), .savePath = savePath, .noResume = noResume, .stop = StopToken()};
+    m_run.progress.TaskID = id;
+
+    for (;;) {
+        const std::optional<DownloadResult> result = MakePass();
+        Disconnect();
+        if (result)
+            return *result;
+        if (m_run.stop.stop_requested())
+            return DownloadResult::Stopped;
+        if (!std::exchange(m_run.madeHeadway, false) && !WaitForRetry())
+            return DownloadResult::Failed;
+    }
+}
+
+std::optional<DownloadResult> CHttpDownloader::MakePass()
+{
+    switch (SendRequest()) {
+    case RequestResult::Ready:
+        return SaveBody();
+    case RequestResult::NetworkFailure:
+        return std::nullopt;
+    case RequestResult::Stopped:
+        return DownloadResult::Stopped;
+    case RequestResult::Fatal:
+        break;
+    }
+    return DownloadResult::Failed;
+}
+
+std::optional<DownloadResult> CHttpDownloader::SaveBody()
+{
+    const BodyRange& range = m_run.response.range;
+    // The rest of a body that ends early can only be had by resuming.
+    if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize))
+        return DownloadResult::Failed;
+    if (!m_run.noResume && IsAlreadyComplete(m_run.savePath, m_run.response))
+        return DownloadResult::AlreadyComplete;
+
+    PartFile file(m_run.savePath);
+    if (!file.Open(range.begin))
+        return DownloadResult::Failed;
+    BeginProgress();
+    ReceiveBody(file);
+
+    const std::uint64_t reached = m_run.progress.CurrentBytes;
+    if (reached == range.fileSize)
+        return file.Finish(m_run.response.lastModified) ? DownloadResult::Done : DownloadResult::Failed;
+    m_run.madeHeadway = reached > std::max(m_run.furthest, range.begin);
+    m_run.furthest = std::max(m_run.furthest, reached);
+    return std::nullopt;
+}
+
+void CHttpDownloader::ReceiveBody(PartFile& file)
+{
+    std::uint64_t& current = m_run.progress.CurrentBytes;
+    const std::uint64_t end = m_run.response.range.end;
+    while (current < end && !m_run.stop.stop_requested()) {
+        const std::string_view block = m_reader->Read(end - current);
+        if (block.empty() || !file.Append(block))
+            return;
+        current += block.size();
+        Notify(ProgressKind::Block);
+    }
+}
+
+bool CHttpDownloader::WaitForRetry()
+{
+    const bool allowed =
+        m_retryMode == RetryMode::Unlimited || (m_retryMode == RetryMode::Limited && m_run.retries++ <= m_retryMaximum);
+    if (allowed)
+        SleepUnlessStopped(m_retryDelay, m_run.stop);
+    return allowed;
+}
+
+void CHttpDownloader::BeginProgress()
+{
+    const std::string& path = m_run.url.path;
+    DownloadProgress& progress = m_run.progress;
+    progress.FileName = path.size() > 1 ? platform::FileNameOf(path) : path;
+    progress.TotalBytes = m_run.response.range.fileSize;
+    progress.CurrentBytes = m_run.response.range.begin;
+
+    const bool announced = progress.Kind != ProgressKind::None;
+    if (!announced) {
+        for (const ProgressKind kind : {ProgressKind::Begin, ProgressKind::Size, ProgressKind::Block})
+            Notify(kind);
+    }
+}
+
+void CHttpDownloader::Notify(ProgressKind kind)
+{
+    m_run.progress.Kind = kind;
+    if (m_window.Exists() && (!m_filter || m_filter(m_run.progress)))
+        m_window.Send({m_message, kDownloadProgress, m_run.progress}, m_run.stop);
+}
+
+RequestResult CHttpDownloader::SendRequest()
+{
+    for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
+        const RequestResult result = Exchange();
+        if (result != RequestResult::Ready || m_run.response.kind == ResponseKind::Body)
+            return result;
+        m_referer = std::exchange(m_run.url, std::move(m_run.response.location)).text;
+    }
+    return RequestResult::Fatal;
+}
+
+// Ready when the response is a body or a redirect.
+RequestResult CHttpDownloader::Exchange()
+{
+    if (m_run.stop.stop_requested())
+        return RequestResult::Stopped;
+    if (!Connect())
+        return RequestResult::Fatal;
+    if (const RequestResult reached = ReachServer(); reached != RequestResult::Ready)
+        return reached;
+    if (m_run.stop.stop_requested())
+        return RequestResult::Stopped;
+
+    HttpRequest request{.viaProxy = m_proxy.type == ProxyType::Http, .referer = m_referer};
+    if (request.viaProxy && m_authenticate)
+        request.proxyLogin = m_proxy.user + ':' + m_proxy.password;
+    if (!m_run.noResume)
+        request.offset = PartFileSize(m_run.savePath);
+    const std::string text = FormatRequest(m_run.url, request);
+    if (SockSendAll(m_socket.Get(), text, {kNetworkTimeout, m_run.stop}) < text.size())
+        return RequestResult::NetworkFailure;
+
+    m_run.response = ReadResponseHeader(*m_reader, m_run.url, request.offset);
+    if (m_run.stop.stop_requested())
+        return RequestResult::Stopped;
+    if (m_run.response.kind == ResponseKind::NetworkFailure)
+        return RequestResult::NetworkFailure;
+    return m_run.response.kind == ResponseKind::Fatal ? RequestResult::Fatal : RequestResult::Ready;
+}
+
+RequestResult CHttpDownloader::ReachServer()
+{
+    const SockWait wait{kNetworkTimeout, m_run.stop};
+    const auto connectTo = [&](const std::string& host, std::uint16_t port) {
+        return SockConnectHost(m_socket.Get(), host, port, wait) ? RequestResult::Ready : RequestResult::NetworkFailure;
+    };
+    switch (m_proxy.type) {
+    case ProxyType::None:
+        return connectTo(m_run.url.host, m_run.url.port);
+    case ProxyType::Http:
+        return connectTo(m_proxy.address, static_cast<std::uint16_t>(m_proxy.port));
+    case ProxyType::Socks4:
+    case ProxyType::Socks4a:
+    case ProxyType::Socks5:
+        return SocksTunnel(m_socket.Get(), *m_reader, wait, m_proxy, m_authenticate)
+            .Open(m_run.url.host, m_run.url.port);
+    }
+    return RequestResult::Fatal;
+}
+
+bool CHttpDownloader::Connect()
+{
+    Disconnect();
+    m_socket = SockCreate(AF_INET, SOCK_STREAM, 0);
+    if (m_socket)
+        m_reader.emplace(m_socket.Get(), kBlockSize, SockWait{kNetworkTimeout, m_run.stop});
+    return m_reader.has_value();
+}
+
+void CHttpDownloader::Disconnect()
+{
+    m_reader.reset();
+    SockClose(std::move(m_socket), true);
+}

@@ -1,0 +1,213 @@
+#include "engine/download/Socket.h"
+
+#include "platform/core/Handle.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::milliseconds kDrainTimeout{4000};
+constexpr std::size_t kDrainBlockSize = 256;
+
+thread_local int lastError = 0;
+
+bool Fail(int code)
+{
+    SockSetError(code);
+    return false;
+}
+
+bool WaitFor(int socket, short events, const SockWait& wait)
+{
+    // A shutdown wakes the poll, even that of a socket which is still connecting.
+    const std::stop_callback wake(wait.stop, [socket] { shutdown(socket, SHUT_RDWR); });
+    const auto deadline = std::chrono::steady_clock::now() + wait.timeout;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd request{socket, events, 0};
+        const int ready = poll(&request, 1, std::max(static_cast<int>(left.count()), 0));
+        if (wait.stop.stop_requested())
+            return Fail(ECANCELED);
+        if (ready >= 0)
+            return ready > 0 || Fail(ETIMEDOUT);
+        if (errno != EINTR)
+            return Fail(errno);
+    }
+}
+
+// Tries before it waits, so that a fast connection costs one system call for each block.
+template <typename Transfer>
+std::optional<std::size_t> TransferTimed(int socket, short events, const SockWait& wait, Transfer transfer)
+{
+    do {
+        const std::ptrdiff_t count = transfer();
+        if (count >= 0)
+            return count;
+        if (count != -EWOULDBLOCK) {
+            SockSetError(static_cast<int>(-count));
+            break;
+        }
+    } while (WaitFor(socket, events, wait));
+    return std::nullopt;
+}
+
+std::optional<in_addr> LookUp(const std::string& host)
+{
+    const addrinfo hints{.ai_family = AF_INET, .ai_socktype = SOCK_STREAM};
+    addrinfo* first = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &first) != 0)
+        return std::nullopt;
+    const platform::Handle<addrinfo, freeaddrinfo> list(first);
+    return reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
+}
+
+std::optional<in_addr> LookUpOnThread(const std::string& host, const std::stop_token& stop)
+{
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable_any arrived;
+        bool ready = false;
+        std::optional<in_addr> address;
+    };
+    const auto answer = std::make_shared<Answer>();
+    std::thread thread;
+    try {
+        thread = std::thread([answer, host] {
+            const std::optional<in_addr> address = LookUp(host);
+            const std::lock_guard lock(answer->mutex);
+            answer->address = address;
+            answer->ready = true;
+            answer->arrived.notify_one();
+        });
+    } catch (const std::system_error&) {
+        return LookUp(host);
+    }
+    thread.detach();
+
+    std::unique_lock lock(answer->mutex);
+    answer->arrived.wait(lock, stop, [&answer] { return answer->ready; });
+    return answer->address;
+}
+
+} // namespace
+
+bool SockStartup()
+{
+    return static_cast<bool>(SockCreate(AF_INET, SOCK_STREAM, 0));
+}
+
+int SockGetError()
+{
+    return lastError;
+}
+
+int SockSetError(int code)
+{
+    return lastError = code;
+}
+
+platform::UniqueFd SockCreate(int family, int type, int protocol)
+{
+    platform::UniqueFd socket(::socket(family, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol));
+    if (!socket)
+        SockSetError(errno);
+    else if (!SockSetReuseAddr(socket.Get()))
+        socket.Close();
+    return socket;
+}
+
+bool SockSetReuseAddr(int socket)
+{
+    const int on = 1;
+    return setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 || Fail(errno);
+}
+
+bool SockClose(platform::UniqueFd socket, bool immediate)
+{
+    if (!immediate) {
+        shutdown(socket.Get(), SHUT_WR);
+        std::array<char, kDrainBlockSize> discarded;
+        while (SockRecvTimed(socket.Get(), discarded, {kDrainTimeout}).value_or(0) > 0) {
+        }
+        shutdown(socket.Get(), SHUT_RDWR);
+    }
+    return socket.Close() || Fail(errno);
+}
+
+std::ptrdiff_t SockRecv(int socket, std::span<char> buffer)
+{
+    const ssize_t count = recv(socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    return count < 0 ? -errno : count;
+}
+
+std::ptrdiff_t SockSend(int socket, std::string_view bytes)
+{
+    const ssize_t count = send(socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    return count < 0 ? -errno : count;
+}
+
+std::optional<std::size_t> SockRecvTimed(int socket, std::span<char> buffer, const SockWait& wait)
+{
+    return TransferTimed(socket, POLLIN, wait, [&] { return SockRecv(socket, buffer); });
+}
+
+std::optional<std::size_t> SockSendTimed(int socket, std::string_view bytes, const SockWait& wait)
+{
+    return TransferTimed(socket, POLLOUT, wait, [&] { return SockSend(socket, bytes); });
+}
+
+std::size_t SockSendAll(int socket, std::string_view bytes, const SockWait& wait)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const std::optional<std::size_t> count = SockSendTimed(socket, bytes.substr(sent), wait);
+        if (!count)
+            break;
+        sent += *count;
+    }
+    return sent;
+}
+
+std::optional<in_addr> SockResolve(const std::string& host, const std::stop_token& stop)
+{
+    if (in_addr dotted{}; inet_pton(AF_INET, host.c_str(), &dotted) == 1)
+        return dotted;
+    const std::optional<in_addr> address = stop.stop_possible() ? LookUpOnThread(host, stop) : LookUp(host);
+    if (!address)
+        SockSetError(stop.stop_requested() ? ECANCELED : EHOSTUNREACH);
+    return address;
+}
+
+bool SockConnectTimed(int socket, const sockaddr_in& address, const SockWait& wait)
+{
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS)
+        return Fail(errno);
+    if (!WaitFor(socket, POLLOUT, wait))
+        return false;
+
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        return Fail(errno);
+    return error == 0 || Fail(error);
+}
+
+bool SockConnectHost(int socket, const std::string& host, std::uint16_t port, const SockWait& wait)
+{
+    const std::optional<in_addr> address = SockResolve(host, wait.stop);
+    return address && SockConnectTimed(socket, {AF_INET, htons(port), *address}, wait);
+}

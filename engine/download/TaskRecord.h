@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Stored as its number in the task list.
+enum class DownloadStatus { Waiting = 0, Downloading = 1, Finished = 2, Failed = 3 };
+
+// One download job. The fields bear the names of the task list's keys.
+struct TaskRecord {
+    // In characters; enforced where a text comes in.
+    static constexpr std::size_t kMaxUrlLength = 2082;
+    static constexpr std::size_t kMaxPathLength = 260;
+    static constexpr std::size_t kMaxDetailLength = 255;
+
+    std::uint32_t TaskID = 0;
+    // The URL.
+    std::string InputFilePath;
+    // The save path of the finished file.
+    std::string OutputFilePath;
+    // As the server reported it when the task was made; 0 when it gave none.
+    std::uint64_t FileSize = 0;
+    std::string FileDetail;
+    DownloadStatus TaskStatus = DownloadStatus::Waiting;
+};
