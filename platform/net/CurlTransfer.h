@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/net/HttpResponse.h"
+
+#include <curl/curl.h>
+
+#include <array>
+
+namespace platform {
+
+// Drives libcurl only while its user waits for something, which turns the library's pushing into reading.
+class HttpResponse::Transfer {
+public:
+    Transfer(const std::string& url, HttpOptions options, std::stop_token stop);
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer();
+
+    bool AwaitHeader();
+    // Replaces `block` with what has arrived of the body, which is nothing only at its end.
+    bool AwaitBlock(std::string& block);
+
+    std::string Error() const;
+    int Status() const;
+    std::string Url() const;
+    std::optional<std::string> Header(const char* name) const;
+
+private:
+    void SetOptions(const std::string& url);
+    void SetCallbacks();
+    bool RunUntil(const std::function<bool()>& arrived);
+    void Step();
+    void Allow(std::chrono::milliseconds wait) { m_deadline = std::chrono::steady_clock::now() + wait; }
+    void Report(std::initializer_list<HttpStage> stages) const;
+
+    static int OnLookUp(void*, void*, Transfer* self);
+    static curl_socket_t OnOpenSocket(Transfer* self, curlsocktype, curl_sockaddr* address);
+    static int OnConnected(Transfer* self, char*, char*, int, int);
+    static std::size_t OnHeaderLine(char* line, std::size_t, std::size_t size, Transfer* self);
+    static std::size_t OnBody(char* bytes, std::size_t, std::size_t size, Transfer* self);
+
+    const HttpOptions m_options;
+    const std::stop_token m_stop;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_connected = false;
+    bool m_sending = false;
+    bool m_headerComplete = false;
+    std::string m_body;
+    std::optional<CURLcode> m_result;
+
+    // The handles come last, because they use the other members until they are freed.
+    std::array<char, CURL_ERROR_SIZE> m_errorText{};
+    Handle<curl_slist, curl_slist_free_all> m_fields;
+    Handle<CURLM, curl_multi_cleanup> m_multi;
+    Handle<CURL, curl_easy_cleanup> m_easy;
+};
+
+} // namespace platform
