@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/capture/AdapterInfo.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Worker.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PacketSource;
+
+struct CaptureDevice {
+    int index = 0;
+    std::string name;
+    // What the user is shown, and what is saved as the adapter setting.
+    std::string description;
+    // IPv4 in network byte order; 0 is none.
+    std::uint32_t address = 0;
+
+    bool operator==(const CaptureDevice&) const = default;
+};
+
+// The `code` of a message that reports an address, which is a std::string in its `data`.
+inline constexpr std::int64_t kCapturedUrl = 1;
+
+// Watches one device, on a thread of its own, and sends each video address in its traffic to a window. It is used on
+// one thread, though others may read the device list between Init and Cleanup.
+class CTrafficCapture {
+public:
+    // Lists the devices that can carry web traffic: the network adapters, and "any", which stands for all of them.
+    bool Init(platform::MessageTarget window, platform::MessageId message);
+    void Cleanup();
+
+    // -1 while not initialised.
+    int GetDeviceCount() const { return m_initialised ? static_cast<int>(m_devices.size()) : -1; }
+    std::optional<CaptureDevice> GetDevice(int index) const;
+    std::optional<CaptureDevice> FindDevice(std::string_view description) const;
+    // The first device with an IPv4 address; loopback only when no other has one.
+    std::optional<CaptureDevice> GetFallbackDevice() const;
+    // Empty while none is captured.
+    const CaptureDevice& GetCurrentDevice() const { return m_currentDevice; }
+
+    // Ends an earlier capture first. False when the device cannot be opened; standard error then says why.
+    bool Start(const CaptureDevice& device);
+    // Does not wait for the window to finish with an address.
+    void Stop();
+
+private:
+    bool LoadAdapters();
+    bool LoadDevices();
+    bool MatchAdapter(CaptureDevice& device) const;
+
+    void CaptureThread(const PacketSource& source, const std::stop_token& stop) const;
+    void OnPacket(std::string_view frame, const std::stop_token& stop) const;
+    void ReportUrl(std::string url, const std::stop_token& stop) const;
+
+    CaptureDevice m_currentDevice;
+    platform::MessageTarget m_notifyWindow;
+    platform::MessageId m_notifyMessage = 0;
+    std::vector<CAdapterInfo> m_adapters;
+    std::vector<CaptureDevice> m_devices;
+    bool m_initialised = false;
+    // Last, so that the thread ends before the members that it reads.
+    platform::Worker m_thread;
+};
