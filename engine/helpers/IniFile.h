@@ -18,6 +18,8 @@ public:
     // An empty path and an empty section are named after the program. A relative path lies in the program's folder
     // with `useModuleFolder`, else in the current one.
     explicit CIniFile(std::string_view path, std::string_view section = {}, bool useModuleFolder = false);
+    // For reading content that is in memory already.
+    explicit CIniFile(platform::ProfileFile content) : m_content(std::move(content)) {}
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
     virtual ~CIniFile() { Flush(); }

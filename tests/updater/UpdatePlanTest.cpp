@@ -1,0 +1,91 @@
+#include "updater/UpdatePlan.h"
+
+#include "platform/core/Files.h"
+#include "tests/support/TempFolder.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+TEST(Manifest, CountsOnlyFilesThatItDescribes)
+{
+    const auto parse = [](const std::string& count) {
+        return ParseManifest("2.0.20080101\r\n[Version]\r\nVersion=2.1\r\nFileCount=" + count +
+                             "\r\n[file 0]\r\nName=a\r\nURL=http://h/a?b=c\r\n[File 1]\r\n[File 3]\r\n");
+    };
+    const Manifest manifest = parse("2");
+    EXPECT_EQ(manifest.Version, "2.1");
+    EXPECT_THAT(manifest.Files.value(), testing::ElementsAre(testing::FieldsAre("a", "", "", "http://h/a?b=c"),
+                                                             testing::FieldsAre("", "", "", "")));
+    EXPECT_FALSE(parse("3").Files);
+    EXPECT_FALSE(parse("99999999999999999999999").Files);
+    EXPECT_TRUE(parse("-1").Files.value().empty());
+    EXPECT_TRUE(ParseManifest("<html>").Files.value().empty());
+}
+
+TEST(UpdatePlan, AFileGoesIntoOneOfThreeFoldersOrNowhere)
+{
+    const std::string longest(256, 'n');
+    const struct {
+        std::string name;
+        const char* destDir;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"a..b", "TargetDir", "/s/a..b"},
+        {"a", "winsysdir", "/s/system/a"},
+        {"a", "WinSysDir\\DRIVERS", "/s/system/drivers/a"},
+        {longest, "TARGETDIR", "/s/" + longest},
+        {longest + 'n', "TARGETDIR"},
+        {"a", ""},
+        {"a", "WINSYSDIR\\.."},
+        {"", "TARGETDIR"},
+        {".", "TARGETDIR"},
+        {"..", "WINSYSDIR"},
+        {"../a", "TARGETDIR"},
+        {"..\\a", "TARGETDIR"},
+        {"/a", "TARGETDIR"},
+        {"a\tb", "TARGETDIR"},
+        {std::string("a\0b", 3), "TARGETDIR"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(ResolveDestDir("/s/", row.name, row.destDir), row.path) << row.name << " in " << row.destDir;
+}
+
+TEST(UpdatePlan, TakesAFileByKeywordOrByItsInstalledVersion)
+{
+    const support::TempFolder suite;
+    std::string program = platform::ReadFile(SUITE_FOLDER "Nivvick").value();
+    support::WriteFile(suite / "program", program);
+    const std::string stamp("2.0.20070925\0", 13);
+    for (std::size_t at = 0; (at = program.find(stamp, at)) != std::string::npos;)
+        program.replace(at, stamp.size() - 1, "1, 0, 0, 123");
+    support::WriteFile(suite / "commas", program);
+    support::WriteFile(suite / "text", "no version");
+
+    enum Outcome { Left, Taken, CheckFails };
+    const struct {
+        std::string name;
+        const char* fileVersion;
+        Outcome outcome;
+    } cases[] = {
+        {"program", "2.0.20070925", Left},
+        {"program", "1.0", Taken},
+        {"program", "true", Taken},
+        {"commas", "1,0,0,123", Left},
+        {"commas", "1.0.0.123", Taken},
+        {"missing", "TRUE", Taken},
+        {"missing", "False", Left},
+        {"missing", "1.0", CheckFails},
+        {"text", "", CheckFails},
+        {"../a", "FALSE", CheckFails},
+        // It fits into the suite's folder, but not into the one for downloads.
+        {std::string(259 - suite.Path().size(), 'n'), "TRUE", CheckFails},
+    };
+    for (const auto& row : cases) {
+        const auto entries = PlanUpdate(suite.Path(), {{row.name, row.fileVersion, "TARGETDIR", "http://h/f"}});
+        const Outcome outcome = !entries ? CheckFails : entries->empty() ? Left : Taken;
+        EXPECT_EQ(outcome, row.outcome) << row.name << " as " << row.fileVersion;
+    }
+}
+
+} // namespace

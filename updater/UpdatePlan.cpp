@@ -1,0 +1,96 @@
+#include "updater/UpdatePlan.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+#include "platform/secure/FileVersion.h"
+
+#include <utility>
+
+namespace {
+
+using platform::EqualsNoCase;
+
+constexpr std::size_t kMaxPathLength = 259;
+constexpr std::size_t kMaxFileVersionLength = 255;
+constexpr std::string_view kInstallerName = "WinPcap.exe";
+
+constexpr std::pair<std::string_view, std::string_view> kSubfolders[] = {
+    {"TARGETDIR", ""},
+    {"WINSYSDIR", "system/"},
+    {"WINSYSDIR\\drivers", "system/drivers/"},
+};
+
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
+           !platform::HasControlCharacter(name);
+}
+
+std::optional<std::string> PathIn(std::string folder, std::string_view name)
+{
+    std::string path = std::move(folder.append(name));
+    if (!IsPlainFileName(name) || platform::CountCharacters(path) > kMaxPathLength)
+        return std::nullopt;
+    return path;
+}
+
+// None when that cannot be told.
+std::optional<bool> IsDue(std::string_view fileVersion, const std::string& path)
+{
+    if (EqualsNoCase(fileVersion, "TRUE"))
+        return true;
+    if (EqualsNoCase(fileVersion, "FALSE"))
+        return false;
+    const std::optional<std::string> installed = GetInstalledFileVersion(path);
+    if (!installed)
+        return std::nullopt;
+    return *installed != fileVersion;
+}
+
+} // namespace
+
+std::string UpdateFolder(const std::string& suiteFolder)
+{
+    return suiteFolder + "Update/";
+}
+
+std::optional<std::string> ResolveDestDir(const std::string& suiteFolder, std::string_view name,
+                                          std::string_view destDir)
+{
+    for (const auto& [keyword, subfolder] : kSubfolders) {
+        if (EqualsNoCase(destDir, keyword))
+            return PathIn(suiteFolder + std::string(subfolder), name);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GetInstalledFileVersion(const std::string& path)
+{
+    const std::string image = platform::ReadFile(path).value_or("");
+    const std::optional<std::string_view> text = platform::FindFileVersion(image);
+    if (!text)
+        return std::nullopt;
+    std::string version(platform::CutToCharacters(*text, kMaxFileVersionLength));
+    std::erase(version, ' ');
+    return version;
+}
+
+std::optional<std::vector<UpdateFileEntry>>
+PlanUpdate(const std::string& suiteFolder, const std::vector<ManifestFile>& files, const std::stop_token& stop)
+{
+    std::vector<UpdateFileEntry> entries;
+    for (const ManifestFile& file : files) {
+        if (stop.stop_requested())
+            break;
+        const std::optional<std::string> destination = ResolveDestDir(suiteFolder, file.Name, file.DestDir);
+        const std::optional<std::string> download = PathIn(UpdateFolder(suiteFolder), file.Name);
+        if (!destination || !download)
+            return std::nullopt;
+        const std::optional<bool> due = IsDue(file.FileVersion, *destination);
+        if (!due.has_value())
+            return std::nullopt;
+        if (*due)
+            entries.push_back({file.Name, *destination, *download, file.Url, EqualsNoCase(file.Name, kInstallerName)});
+    }
+    return entries;
+}

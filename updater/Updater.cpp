@@ -1,0 +1,107 @@
+#include "updater/Updater.h"
+
+#include "engine/settings/CurrentVersion.h"
+#include "engine/settings/StoredProxy.h"
+#include "platform/core/Files.h"
+#include "platform/core/Process.h"
+#include "platform/net/CaptureRights.h"
+#include "updater/Installer.h"
+
+#include <algorithm>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultProxyPort = 1;
+constexpr std::chrono::seconds kRetryDelay(1);
+constexpr std::chrono::milliseconds kProgressInterval(100);
+
+// Often enough for the count of bytes to move on a slow line, and seldom enough not to hold a fast one back.
+CHttpDownloader::ProgressFilter ReadableProgress()
+{
+    return [newPercent = PercentFilter(), due = Clock::time_point()](const DownloadProgress& progress) mutable {
+        if (!newPercent(progress) && Clock::now() < due)
+            return false;
+        due = Clock::now() + kProgressInterval;
+        return true;
+    };
+}
+
+} // namespace
+
+Updater::Updater(std::string suiteFolder)
+    : m_suiteFolder(std::move(suiteFolder)), m_site(platform::Site::Load(m_suiteFolder))
+{
+    platform::CreateFolder(UpdateFolder(m_suiteFolder));
+    platform::RemoveFile(ManifestPath());
+}
+
+void Updater::ReadCurrentVersion()
+{
+    m_currentVersion = CRegistryKey(kKestruneKey).ReadString(kCurrentVersionValue, "", kMaxVersionLength);
+}
+
+void Updater::LoadProxySettings(const std::stop_token& stop)
+{
+    m_engine.SetRetry(RetryMode::Unlimited, kRetryDelay);
+    m_engine.SetProxy(StoredProxy().Read(CRegistryKey(kKestruneKey), kDefaultProxyPort, stop));
+}
+
+bool Updater::ReadManifest(const std::stop_token& stop)
+{
+    if (!Download(m_site.ManifestUrl(), ManifestPath(), stop))
+        return false;
+    const std::optional<std::string> text = ReadDownload(ManifestPath(), kLargestText);
+    if (!text)
+        return false;
+    const Manifest manifest = ParseManifest(*text);
+    m_newVersion = manifest.Version;
+    if (m_newVersion == m_currentVersion)
+        return true;
+
+    auto entries = manifest.Files ? PlanUpdate(m_suiteFolder, *manifest.Files, stop) : std::nullopt;
+    if (!entries)
+        return false;
+    m_entries = std::move(*entries);
+    return true;
+}
+
+bool Updater::DownloadNextFile(const platform::MessageTarget& window, platform::MessageId message,
+                               const std::stop_token& stop)
+{
+    if (m_nextEntry == m_entries.size())
+        return false;
+    const UpdateFileEntry& entry = m_entries[m_nextEntry++];
+    // The signature comes first: without it the file is not worth waiting for.
+    m_engine.SetNotifyWindow({}, message);
+    if (!Download(entry.Url + kSignatureSuffix, entry.DownloadPath + kSignatureSuffix, stop))
+        return false;
+    m_engine.SetNotifyWindow(window, message, ReadableProgress());
+    return Download(entry.Url, entry.DownloadPath, stop);
+}
+
+bool Updater::InstallFiles()
+{
+    platform::RemoveFile(ManifestPath());
+    const auto install = [this](const UpdateFileEntry& entry) { return InstallFile(entry, m_site.Publishers); };
+    return std::ranges::all_of(m_entries, install) &&
+           CRegistryKey(kKestruneKey).WriteString(kCurrentVersionValue, m_newVersion);
+}
+
+void Updater::RunMainProgram() const
+{
+    platform::StartProgram({platform::KestruneStartPath(m_suiteFolder)});
+}
+
+std::string Updater::ManifestPath() const
+{
+    return UpdateFolder(m_suiteFolder) + "FLVVersion.ini";
+}
+
+bool Updater::Download(std::string_view url, std::string_view path, const std::stop_token& stop)
+{
+    const std::stop_callback stopEngine(stop, [this] { m_engine.Stop(); });
+    const DownloadResult result = m_engine.Download(0, url, path, /*noResume=*/true);
+    return result == DownloadResult::Done || result == DownloadResult::AlreadyComplete;
+}

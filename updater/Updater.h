@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/download/HttpDownloader.h"
+#include "platform/core/Site.h"
+#include "updater/UpdatePlan.h"
+
+// One update of the suite in a folder, step by step from the check to the restart. One thread at a time uses it; a
+// stop request ends the step that was given it at once.
+class Updater {
+public:
+    explicit Updater(std::string suiteFolder);
+
+    bool HasServer() const { return !m_site.ManifestUrl().empty(); }
+    const std::string& CurrentVersion() const { return m_currentVersion; }
+    const std::string& NewVersion() const { return m_newVersion; }
+    // None after a check means that the suite is up to date.
+    std::size_t FileCount() const { return m_entries.size(); }
+
+    void ReadCurrentVersion();
+    void LoadProxySettings(const std::stop_token& stop);
+    // False when the check came to no result.
+    bool ReadManifest(const std::stop_token& stop);
+    // With its signature. The file's progress is sent to the window.
+    bool DownloadNextFile(const platform::MessageTarget& window, platform::MessageId message,
+                          const std::stop_token& stop);
+    // Ends at the first failure: what is installed by then stays, and the version is not written.
+    bool InstallFiles();
+    void RunMainProgram() const;
+
+private:
+    std::string ManifestPath() const;
+    bool Download(std::string_view url, std::string_view path, const std::stop_token& stop);
+
+    const std::string m_suiteFolder;
+    const platform::Site m_site;
+    std::string m_currentVersion;
+    std::string m_newVersion;
+    std::vector<UpdateFileEntry> m_entries;
+    std::size_t m_nextEntry = 0;
+    CHttpDownloader m_engine;
+};
