@@ -1,0 +1,120 @@
+#include "engine/capture/TrafficCapture.h"
+#include "tests/support/NetworkNamespace.h"
+#include "tests/support/Nginx.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/syscall.h>
+
+namespace {
+
+using support::NetworkNamespace;
+using testing::HasSubstr;
+
+constexpr platform::MessageId kAddTask = 3026;
+
+class TrafficCapture : public testing::Test {
+protected:
+    void Start(std::string_view description)
+    {
+        ASSERT_TRUE(m_capture.Init(m_window.Target(), kAddTask));
+        ASSERT_TRUE(m_capture.Start(m_capture.FindDevice(description).value()));
+    }
+
+    // Fetches a video, and expects it to be the only address that is reported.
+    void ExpectReportOf(std::string_view path)
+    {
+        const std::string url = m_server.Serve(path, "FLV");
+        m_reports.clear();
+        support::Run({"curl", "--silent", "--fail", url});
+        ASSERT_TRUE(support::WaitUntil([this] { return !m_reports.empty(); }));
+        EXPECT_EQ(m_reports.front().id, kAddTask);
+        EXPECT_EQ(m_reports.front().code, 1);
+        EXPECT_THAT(m_reports.front().Data<std::string>(), testing::Pointee(url));
+    }
+
+    const NetworkNamespace m_network;
+    const support::Nginx m_server = m_network.OnServerSide([] {
+        return support::Nginx({"", NetworkNamespace::kServerAddress, 80});
+    });
+    // A kept message keeps its sender waiting.
+    std::vector<platform::Message> m_reports;
+    platform::MessageReceiver m_window{[this](const platform::Message& report) { m_reports.push_back(report); }};
+    CTrafficCapture m_capture;
+};
+
+TEST_F(TrafficCapture, ListsAdaptersWithTheirOwnAddresses)
+{
+    support::Run({"ip", "link", "add", "off0", "type", "veth", "peer", "name", "bare0"});
+    support::Run({"ip", "address", "add", "198.51.100.1/24", "dev", "off0"});
+    support::Run({"ip", "address", "add", "203.0.113.1/24", "dev", "client0", "label", "client0:1"});
+    EXPECT_EQ(m_capture.GetDeviceCount(), -1);
+    ASSERT_TRUE(m_capture.Init({}, 0));
+
+    std::vector<std::string> devices;
+    for (int index = 0; const auto device = m_capture.GetDevice(index); ++index)
+        devices.push_back(device->description + ' ' + platform::FormatAddress(device->address));
+    EXPECT_THAT(devices, testing::UnorderedElementsAre("client0 192.0.2.1", testing::EndsWith("all interfaces 0.0.0.0"),
+                                                       "lo 127.0.0.1", "off0 0.0.0.0", "bare0 0.0.0.0"));
+    EXPECT_EQ(m_capture.GetDeviceCount(), 5);
+    EXPECT_FALSE(m_capture.GetDevice(-1));
+    EXPECT_FALSE(m_capture.FindDevice("CLIENT0"));
+
+    const auto table = EnumAdapterInfo();
+    const auto client = std::ranges::find(table, "client0", &CAdapterInfo::GetName);
+    EXPECT_EQ(client->GetIpAddress(1), "203.0.113.1");
+    EXPECT_EQ(client->GetIpAddress(2), "");
+
+    m_capture.Cleanup();
+    EXPECT_EQ(m_capture.GetDeviceCount(), -1);
+}
+
+TEST_F(TrafficCapture, FallsBackOnLoopbackOnlyWhenNoAdapterHasAnAddress)
+{
+    // Without a carrier the adapter is listed after loopback.
+    m_network.OnServerSide([] { support::Run({"ip", "link", "set", NetworkNamespace::kServerAdapter, "down"}); });
+    m_capture.Init({}, 0);
+    EXPECT_EQ(m_capture.GetFallbackDevice().value().name, "client0");
+    support::Run({"ip", "address", "flush", "client0"});
+    m_capture.Init({}, 0);
+    EXPECT_EQ(m_capture.GetFallbackDevice().value().name, "lo");
+}
+
+TEST_F(TrafficCapture, ReportsAddressesAndStopsWhileTheWindowHoldsOne)
+{
+    Start("client0");
+    ExpectReportOf("/first.flv");
+    ExpectReportOf("/second.flv");
+    ASSERT_TRUE(m_capture.Start(m_capture.GetCurrentDevice()));
+    ExpectReportOf("/third.flv");
+    m_capture.Stop();
+    EXPECT_EQ(m_capture.GetCurrentDevice(), CaptureDevice());
+
+    Start("Pseudo-device that captures on all interfaces");
+    ExpectReportOf("/fourth.flv");
+}
+
+TEST_F(TrafficCapture, OutlivesAnUnpluggedAdapter)
+{
+    Start("client0");
+    const CaptureDevice device = m_capture.GetCurrentDevice();
+    support::Run({"ip", "link", "delete", "client0"});
+    EXPECT_FALSE(m_capture.Start(device));
+    EXPECT_FALSE(m_capture.Start({}));
+    Start("lo");
+}
+
+TEST_F(TrafficCapture, TellsAUserWithoutRightsTheRemedy)
+{
+    testing::internal::CaptureStderr();
+    std::jthread([this] {
+        // Unlike the library's function, the system call changes the user of this thread alone.
+        syscall(SYS_setresuid, -1, 65534, -1);
+        EXPECT_TRUE(m_capture.Init({}, 0));
+        EXPECT_FALSE(m_capture.Start(m_capture.GetFallbackDevice().value()));
+    }).join();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::AllOf(HasSubstr("permission"), HasSubstr("./run")));
+}
+
+} // namespace
