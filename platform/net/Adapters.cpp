@@ -79,6 +79,19 @@ std::vector<std::uint32_t> ListDnsServers()
     return servers;
 }
 
+bool BindToAdapter(int socket, std::uint32_t address)
+{
+    // Given the address alone, the system would send through whichever adapter has a route.
+    for (const Adapter& adapter : ListAdapters()) {
+        if (std::ranges::count(adapter.addresses, address, &AdapterAddress::address) > 0) {
+            setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, adapter.name.data(), adapter.name.size());
+            break;
+        }
+    }
+    const sockaddr_in place{AF_INET, 0, {address}};
+    return bind(socket, reinterpret_cast<const sockaddr*>(&place), sizeof place) == 0;
+}
+
 std::string FormatAddress(std::uint32_t address)
 {
     char text[INET_ADDRSTRLEN];

@@ -28,6 +28,9 @@ std::vector<Adapter> ListAdapters();
 // The machine's name servers, which all adapters share.
 std::vector<std::uint32_t> ListDnsServers();
 
+// Makes a socket send from this address and through its adapter. False when the address is not this machine's.
+bool BindToAdapter(int socket, std::uint32_t address);
+
 std::string FormatAddress(std::uint32_t address);
 
 } // namespace platform

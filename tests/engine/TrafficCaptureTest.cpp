@@ -66,6 +66,11 @@ TEST_F(TrafficCapture, ListsAdaptersWithTheirOwnAddresses)
     EXPECT_EQ(client->GetIpAddress(1), "203.0.113.1");
     EXPECT_EQ(client->GetIpAddress(2), "");
 
+    support::Run({"ip", "route", "add", "default", "via", NetworkNamespace::kServerAddress});
+    const auto adapters = platform::ListAdapters();
+    const auto routed = std::ranges::find(adapters, "client0", &platform::Adapter::name);
+    EXPECT_EQ(platform::FormatAddress(routed->gateways.at(0)), NetworkNamespace::kServerAddress);
+
     m_capture.Cleanup();
     EXPECT_EQ(m_capture.GetDeviceCount(), -1);
 }
