@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,24 @@ CIniFile::CIniFile(std::string_view path, std::string_view section, bool useModu
     : m_path(FullPath(path, useModuleFolder)), m_section(section.empty() ? ProgramName() : section),
       m_content(platform::ProfileFile::Load(m_path))
 {}
+
+std::vector<std::string> CIniFile::NumberedSections(std::string_view prefix, std::int64_t count) const
+{
+    std::map<std::uint64_t, std::string_view> found;
+    for (std::size_t i = 0; i < m_content.SectionCount(); ++i) {
+        const std::string_view name = m_content.SectionName(i);
+        if (!platform::StartsWithNoCase(name, prefix))
+            continue;
+        if (const auto number = platform::ParseUnsigned(name.substr(prefix.size()));
+            number && std::cmp_less(*number, count))
+            found.emplace(*number, name);
+    }
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (const auto& [number, name] : found)
+        names.emplace_back(name);
+    return names;
+}
 
 std::string CIniFile::GetString(std::string_view key, std::string_view fallback, Section section)
 {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One ini file and a current section. The file is read once, at construction, and is replaced as a whole by Flush or
 // the destructor. An operation that is given a section makes it the current one.
@@ -26,6 +27,8 @@ public:
 
     void SetSection(std::string_view section) { m_section = section; }
     bool HasSection(std::string_view section) const { return m_content.HasSection(section); }
+    // Of the sections PREFIX0 to PREFIX<count - 1>, those that exist, in that order. A huge count costs nothing.
+    std::vector<std::string> NumberedSections(std::string_view prefix, std::int64_t count) const;
     // No count that the file states of its own sections can truly exceed this.
     std::size_t GetSectionCount() const { return m_content.SectionCount(); }
 

@@ -19,6 +19,7 @@ public:
     std::string Serialize() const;
 
     std::size_t SectionCount() const { return m_sections.size(); }
+    std::string_view SectionName(std::size_t index) const { return m_sections[index].name; }
     bool HasSection(std::string_view section) const;
     std::optional<std::string_view> Get(std::string_view section, std::string_view key) const;
     void Set(std::string_view section, std::string_view key, std::string_view value);

@@ -25,6 +25,7 @@ public:
     {
         QStyleOptionViewItem option = base;
         initStyleOption(&option, index);
+        option.textElideMode = m_model.Column(index.column()).elide;
         option.state &= ~QStyle::State_HasFocus;
         if (option.state & QStyle::State_Selected)
             option.backgroundBrush = theme::kSelection;

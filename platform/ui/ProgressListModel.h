@@ -17,6 +17,8 @@ struct ListColumn {
     int width = 0;
     // Whether a cell's whole text is also its tooltip.
     bool tooltips = false;
+    // Where a text that does not fit gives way.
+    Qt::TextElideMode elide = Qt::ElideRight;
 };
 
 struct ListCell {
@@ -43,6 +45,7 @@ public:
     void SetColumns(std::vector<ListColumn> columns);
     void SetImages(std::vector<QIcon> images) { m_images = std::move(images); }
 
+    const ListColumn& Column(int column) const { return m_columns.at(column); }
     const std::deque<ListRow>& Rows() const { return m_rows; }
     const ListCell& Cell(int row, int column) const { return m_rows.at(row).cells.at(column); }
 
