@@ -11,6 +11,7 @@ namespace {
 constexpr int kFontPoints = 8;
 constexpr QColor kButton(244, 249, 251);
 constexpr QColor kDisabledText(134, 150, 158);
+constexpr QColor kVisitedLink(104, 82, 160);
 
 class SuiteStyle : public QProxyStyle {
 public:
@@ -39,6 +40,7 @@ QPalette SuitePalette()
     palette.setColor(QPalette::Highlight, kAccent);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, kAccent);
+    palette.setColor(QPalette::LinkVisited, kVisitedLink);
     palette.setColor(QPalette::ToolTipBase, Qt::white);
     palette.setColor(QPalette::ToolTipText, kDeep);
     palette.setColor(QPalette::Disabled, QPalette::Base, kBackground);

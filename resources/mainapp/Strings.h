@@ -24,6 +24,31 @@ inline constexpr char kDetail[] = "Detail";
 inline constexpr char kNewUrl[] = "New URL:";
 inline constexpr char kTaskNotFound[] = "The task you were looking for was not found.";
 
+// The dialogs
+inline constexpr char kOk[] = "OK";
+inline constexpr char kCancel[] = "Cancel";
+inline constexpr char kSelectFolder[] = "Please select a folder";
+inline constexpr char kUrlMissing[] = "URL is invalid.";
+inline constexpr char kUrlUnanswered[] = "Invaild URL.";
+inline constexpr char kDirectoryInvalid[] = "The directory is invalid.";
+inline constexpr char kFileNameInvalid[] = "File name is invalid.";
+inline constexpr char kSearchTextMissing[] = "Please input the search key words.";
+
+// The options
+inline constexpr char kAdapterPage[] = "Network Adapter";
+inline constexpr char kDownloadPage[] = "Download";
+inline constexpr char kGeneralPage[] = "General";
+inline constexpr char kNoAdapter[] = "No network adapter detected";
+inline constexpr char kLocationInvalid[] = "Default download location is invalid.";
+inline constexpr char kMaxTasksInvalid[] = "The number of download task at the same time is between 1 and 10.";
+
+// Detecting the adapter
+inline constexpr char kDetecting[] =
+    "Testing internet connection to determine the best network adapter to use. Please waiting... ";
+inline constexpr char kAdapterFound[] = "A network adapter was found that can use:";
+inline constexpr char kDetectFailed[] =
+    "Auto detect failed! Please ensure the internet connection is valid or you can set your adapter manually.";
+
 // Updating
 inline constexpr char kUpdateQuestion[] = "A new version of Kestrune is available. Would you like to update now?  "
                                           "If you choose Yes, Kestrune will be closed and update automatically.";

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/BackgroundCall.h"
+
+#include <QTextDocument>
+#include <QUrl>
+
+#include <list>
+
+bool IsWebAddress(const QUrl& url);
+
+// A page from the web. Its pictures and style sheets come from the web too, in the background and bounded in number and
+// size, and never from this machine's files.
+class RemoteDocument : public QTextDocument {
+public:
+    RemoteDocument(const QUrl& address, QString html, QObject* parent);
+
+protected:
+    QVariant loadResource(int type, const QUrl& url) override;
+
+private:
+    void Fetch(int type, const QUrl& url);
+
+    const QString m_html;
+    // Null for one that has not come.
+    QHash<QUrl, QVariant> m_resources;
+    std::list<platform::BackgroundCall> m_fetches;
+};
