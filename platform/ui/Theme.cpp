@@ -1,6 +1,7 @@
 #include "platform/ui/Theme.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QToolTip>
@@ -9,6 +10,7 @@ namespace platform::theme {
 namespace {
 
 constexpr int kFontPoints = 8;
+constexpr int kBoxIconSize = 32;
 constexpr QColor kButton(244, 249, 251);
 constexpr QColor kDisabledText(134, 150, 158);
 constexpr QColor kVisitedLink(104, 82, 160);
@@ -30,6 +32,28 @@ public:
             return 1;
         default:
             return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_MessageBoxIconSize ? kBoxIconSize : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Qt's own are small bitmaps, which blur on a dense screen.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (icon) {
+        case SP_MessageBoxCritical:
+            return QIcon(":/common/box-error.svg");
+        case SP_MessageBoxInformation:
+            return QIcon(":/common/box-information.svg");
+        case SP_MessageBoxQuestion:
+            return QIcon(":/common/box-question.svg");
+        case SP_MessageBoxWarning:
+            return QIcon(":/common/box-warning.svg");
+        default:
+            return QProxyStyle::standardIcon(icon, option, widget);
         }
     }
 };
