@@ -6,6 +6,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/Theme.h"
 #include "resources/updater/Strings.h"
 
 #include <QLabel>
@@ -63,7 +64,9 @@ void CWizardDlg::CreateControls()
     m_progress = units.Add<QProgressBar>({42, 105, 256, 10});
     m_progress->setTextVisible(false);
     m_progressText = AddText(units, {42, 119, 256, 10});
-    units.Add<QFrame>({0, 143, kWidth, 1})->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    auto* separator = units.Add<QFrame>({0, 143, kWidth, 1});
+    separator->setFrameShape(QFrame::HLine);
+    separator->setStyleSheet("color: " + platform::theme::kFrame.name());
 
     m_download = units.Add<QPushButton>({192, 151, 50, 14}, "Download");
     m_download->setDefault(true);
