@@ -1,0 +1,322 @@
+#include "engine/download/PartFile.h"
+#include "platform/core/Text.h"
+#include "tests/engine/DownloadFixture.h"
+#include "tests/support/Nginx.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/Wait.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+
+namespace {
+
+using namespace std::chrono_literals;
+using enum DownloadResult;
+using support::HttpReply;
+using support::RandomBytes;
+using support::ScriptedServer;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::SizeIs;
+
+std::string Cut(std::string reply, std::size_t missing)
+{
+    reply.resize(reply.size() - missing);
+    return reply;
+}
+
+std::string PartialReply(std::string_view file, std::size_t begin, std::size_t end)
+{
+    return HttpReply("206 Partial Content", file.substr(begin, end - begin),
+                     platform::Format("Content-Range: bytes %zu-%zu/%zu\r\n", begin, end - 1, file.size()));
+}
+
+class HttpDownloader : public DownloadFixture {
+protected:
+    HttpDownloader() { m_engine.SetNotifyWindow(m_receiver.Target(), 1); }
+
+    std::vector<DownloadProgress> m_progress;
+    std::function<void(const DownloadProgress&)> m_onProgress = [this](const DownloadProgress& progress) {
+        m_progress.push_back(progress);
+    };
+    platform::MessageReceiver m_receiver{[this](const platform::Message& message) {
+        EXPECT_EQ(message.code, kDownloadProgress);
+        m_onProgress(*message.Data<DownloadProgress>());
+    }};
+};
+
+TEST_F(HttpDownloader, ResumesThroughARedirectAndReportsEveryBlock)
+{
+    const support::Nginx nginx({.directives = "location = /old { return 302 /Videos/New.flv; }"});
+    const std::string file = RandomBytes(300'000);
+    nginx.Serve("/Videos/New.flv", file);
+    WritePart(file.substr(0, 1000));
+
+    EXPECT_EQ(Download(" localhost:" + std::to_string(nginx.Port()) + "/old "), Done);
+    EXPECT_TRUE(Saved() == file);
+    EXPECT_FALSE(Part());
+
+    const auto announces = [](ProgressKind kind) {
+        return testing::FieldsAre(kind, 300'000, 1000, "New.flv", kId, testing::_, testing::_);
+    };
+    ASSERT_GT(m_progress.size(), 3);
+    EXPECT_THAT(
+        std::span(m_progress).first(3),
+        ElementsAre(announces(ProgressKind::Begin), announces(ProgressKind::Size), announces(ProgressKind::Block)));
+    for (std::size_t i = 3; i < m_progress.size(); ++i) {
+        EXPECT_EQ(m_progress[i].Kind, ProgressKind::Block);
+        EXPECT_LE(m_progress[i].CurrentBytes - m_progress[i - 1].CurrentBytes, 10240);
+    }
+    EXPECT_EQ(m_progress.back().CurrentBytes, file.size());
+}
+
+TEST_F(HttpDownloader, SendsExactlyThisRequest)
+{
+    const ScriptedServer server(
+        ScriptedServer::Replies({HttpReply("302 Found", "", "Location: b.flv\r\n"), HttpReply("200 OK", "x")}));
+    WritePart("12345");
+    EXPECT_EQ(Download(server.Url("/a.flv")), Done);
+
+    const std::string fields = " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                               "\r\nAccept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n"
+                               "User-Agent: HttpDownload/2.0\r\n";
+    const std::string end = "Connection: close\r\nRange: bytes=5-\r\n\r\n";
+    EXPECT_THAT(server.Received(), ElementsAre("GET /a.flv" + fields + end, "GET /b.flv" + fields + "Referer: " +
+                                                                                server.Url("/a.flv") + "\r\n" + end));
+}
+
+TEST_F(HttpDownloader, LeavesAFileOfTheServersSizeAndTimeAlone)
+{
+    const support::Nginx nginx;
+    const std::string url = nginx.Serve("/a.flv", "new");
+    ASSERT_EQ(Download(url), Done);
+    const auto serverTime = std::filesystem::last_write_time(m_path);
+
+    const struct {
+        const char* content;
+        std::chrono::seconds age;
+        bool noResume;
+        DownloadResult result;
+    } cases[] = {
+        {"old", 2s, false, AlreadyComplete},
+        {"old", -2s, false, AlreadyComplete},
+        {"old", 3s, false, Done},
+        {"longer", 0s, false, Done},
+        {"old", 0s, true, Done},
+    };
+    for (const auto& row : cases) {
+        support::WriteFile(m_path, row.content);
+        std::filesystem::last_write_time(m_path, serverTime - row.age);
+        EXPECT_EQ(Download(url, row.noResume), row.result);
+        EXPECT_EQ(Saved(), row.result == Done ? "new" : "old");
+    }
+}
+
+TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
+{
+    const std::string file = "0123456789";
+    const std::string whole = HttpReply("200 OK", file);
+    const struct {
+        const char* what;
+        std::string part;
+        std::vector<std::string> replies;
+        DownloadResult result;
+        bool noResume = false;
+    } cases[] = {
+        {"range ignored", "a stale and longer part", {whole}, Done},
+        {"bytes beyond the length", "", {whole + "extra"}, Done},
+        {"cut", "", {Cut(whole, 4), PartialReply(file, 6, 10)}, Done},
+        {"short ranges", "012", {PartialReply(file, 3, 5), PartialReply(file, 5, 10)}, Done},
+        {"range from the start", "abc", {PartialReply(file, 0, 10)}, Done},
+        {"range from elsewhere", "012", {PartialReply(file, 2, 10)}, Failed},
+        {"cut without resume", "abc", {Cut(whole, 4), whole}, Done, true},
+        {"short range without resume", "", {PartialReply(file, 0, 5)}, Failed, true},
+        {"empty", "", {HttpReply("200 OK")}, Failed},
+        {"not found", "012", {HttpReply("404 Not Found", file)}, Failed},
+        {"redirect to https", "", {HttpReply("301 Moved", "", "Location: https://127.0.0.1/\r\n")}, Failed},
+    };
+    // A case that went through the retry policy would never end.
+    m_engine.SetRetry(RetryMode::Unlimited, 1h);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        RemoveFiles();
+        if (!row.part.empty())
+            WritePart(row.part);
+        const ScriptedServer server(ScriptedServer::Replies(row.replies));
+        EXPECT_EQ(Download(server.Url("/a.flv"), row.noResume), row.result);
+        EXPECT_THAT(server.Received(), SizeIs(row.replies.size()));
+        EXPECT_EQ(Saved(), row.result == Done ? std::optional(file) : std::nullopt);
+        EXPECT_EQ(Part(), row.result == Done || row.part.empty() ? std::nullopt : std::optional(row.part));
+        if (row.noResume) {
+            EXPECT_THAT(server.Received(), testing::Each(Not(HasSubstr("Range"))));
+        }
+    }
+}
+
+TEST_F(HttpDownloader, GivesUpAfterItsRetriesOrTwentyRedirects)
+{
+    const std::string busy = HttpReply("503 Busy");
+    const struct {
+        std::string reply;
+        RetryMode mode;
+        int maximum;
+        std::size_t requests;
+    } cases[] = {
+        {busy, RetryMode::Never, 5, 1},
+        {busy, RetryMode::Limited, 2, 4},
+        {"HTTP/1.1 200", RetryMode::Limited, 0, 12},
+        // Only the first pass gets further than any before it.
+        {Cut(HttpReply("200 OK", "0123456789"), 4), RetryMode::Limited, 2, 5},
+        {HttpReply("302 Found", "", "Location: /again\r\n"), RetryMode::Unlimited, 0, 21},
+    };
+    for (const auto& row : cases) {
+        const ScriptedServer server(ScriptedServer::Replies({row.reply}));
+        m_engine.SetRetry(row.mode, 0ms, row.maximum);
+        EXPECT_EQ(Download(server.Url("/a.flv")), Failed);
+        EXPECT_THAT(server.Received(), SizeIs(row.requests)) << row.reply;
+    }
+    EXPECT_EQ(std::ranges::count(m_progress, ProgressKind::Begin, &DownloadProgress::Kind), 1);
+}
+
+TEST_F(HttpDownloader, AFullDiskUsesUpTheRetriesAndLosesNothing)
+{
+    const support::Nginx nginx;
+    const std::string file = RandomBytes(100'000);
+    const std::string url = nginx.Serve("/a.flv", file);
+    m_engine.SetRetry(RetryMode::Limited, 0ms, 1);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{50'000, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const DownloadResult result = Download(url);
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    EXPECT_EQ(result, Failed);
+    EXPECT_TRUE(Part() == file.substr(0, 50'000));
+    EXPECT_EQ(Download(url), Done);
+    EXPECT_TRUE(Saved() == file);
+}
+
+TEST_F(HttpDownloader, FailsWhenItCannotHaveItsFiles)
+{
+    const ScriptedServer server(ScriptedServer::Replies({HttpReply("200 OK", "new")}));
+    const std::string url = server.Url("/a.flv");
+    EXPECT_EQ(m_engine.Download(kId, url, " ", false), Failed);
+    EXPECT_EQ(m_engine.Download(kId, url, m_folder / "missing/a.flv", false), Failed);
+    {
+        PartFile otherDownload(m_path);
+        ASSERT_TRUE(otherDownload.Open(0) && otherDownload.Append("other"));
+        EXPECT_EQ(Download(url), Failed);
+        EXPECT_EQ(Part(), "other");
+    }
+
+    platform::CreateFolder(m_path);
+    EXPECT_EQ(Download(url), Failed);
+    EXPECT_TRUE(platform::IsFolder(m_path));
+    EXPECT_EQ(Part(), "new");
+}
+
+TEST_F(HttpDownloader, AStopEndsEveryWaitAndHoldsUntilItIsReset)
+{
+    const std::pair<std::string, bool> repliesAndHolds[] = {
+        {"HTTP/1.1 200", true}, {Cut(HttpReply("200 OK", "abc"), 1), true}, {HttpReply("503 Busy"), false}};
+    m_engine.SetNotifyWindow({}, 0);
+    m_engine.SetRetry(RetryMode::Unlimited, 1h);
+    for (const auto& row : repliesAndHolds) {
+        std::promise<void> answered;
+        const ScriptedServer server([&](ScriptedServer::Connection& client) {
+            client.ReadRequest();
+            client.Write(row.first);
+            answered.set_value();
+            if (row.second)
+                client.Hold();
+        });
+        m_engine.ResetStop();
+        auto result = std::async(std::launch::async, [&] { return Download(server.Url("/a.flv")); });
+        answered.get_future().wait();
+        EXPECT_EQ(result.wait_for(50ms), std::future_status::timeout);
+
+        m_engine.Stop();
+        EXPECT_EQ(result.wait_for(8s), std::future_status::ready) << "waited for the network's time-out";
+        EXPECT_EQ(result.get(), Stopped);
+        EXPECT_EQ(Download(server.Url("/a.flv")), Stopped);
+        EXPECT_THAT(server.Received(), SizeIs(1));
+    }
+}
+
+TEST_F(HttpDownloader, SurvivesCutsAtRandomPoints)
+{
+    const std::string file = RandomBytes(500'000);
+    const ScriptedServer server([&](ScriptedServer::Connection& client) {
+        const std::string request = client.ReadRequest();
+        const std::size_t range = request.find("bytes=");
+        std::mt19937 random(client.Number());
+        const bool resumes = range != std::string::npos && random() % 20 != 0;
+        const std::string reply =
+            resumes ? PartialReply(file, platform::LeadingNumber(request.substr(range + 6)), file.size())
+                    : HttpReply("200 OK", file);
+        client.Write(reply.substr(0, random() % (random() % 4 == 0 ? 100 : 80'000)));
+    });
+    m_engine.SetRetry(RetryMode::Unlimited, 0ms);
+    EXPECT_EQ(Download(server.Url("/a.flv")), Done);
+    EXPECT_TRUE(Saved() == file);
+}
+
+TEST_F(HttpDownloader, SurvivesStopsAndKillsAtRandomPoints)
+{
+    const support::Nginx nginx;
+    const std::string file = RandomBytes(4'000'000);
+    const std::string url = nginx.Serve("/a.flv", file);
+    std::mt19937 random(1);
+    std::uint64_t point = 0;
+    bool kill = false;
+    m_onProgress = [&](const DownloadProgress& progress) {
+        if (progress.CurrentBytes >= point)
+            kill ? static_cast<void>(raise(SIGKILL)) : m_engine.Stop();
+    };
+
+    for (int round = 0; round < 20; ++round) {
+        point += random() % 190'000;
+        kill = random() % 2 == 0;
+        if (kill)
+            EXPECT_EXIT(Download(url), testing::KilledBySignal(SIGKILL), "");
+        else
+            EXPECT_EQ(Download(url), Stopped);
+        m_engine.ResetStop();
+        ASSERT_FALSE(Saved());
+        ASSERT_GE(Part().value_or("").size(), point);
+    }
+    point = UINT64_MAX;
+    EXPECT_EQ(Download(url), Done);
+    EXPECT_TRUE(Saved() == file);
+}
+
+TEST_F(HttpDownloader, ResumesAFileOfFiveGibibytes)
+{
+    // Both files are holes up to the tail.
+    constexpr std::uint64_t kSize = 5ULL << 30;
+    const std::string tail = RandomBytes(100'000);
+    const support::Nginx nginx;
+    const std::string url = nginx.Serve("/big.flv", "");
+    WritePart("");
+    for (const std::string& path : {nginx.FilePath("/big.flv"), PartFilePath(m_path)})
+        std::filesystem::resize_file(path, kSize - tail.size());
+    std::ofstream(nginx.FilePath("/big.flv"), std::ios::app) << tail;
+
+    EXPECT_EQ(Download(url), Done);
+    ASSERT_FALSE(m_progress.empty());
+    EXPECT_EQ(m_progress.front().CurrentBytes, kSize - tail.size());
+    EXPECT_EQ(m_progress.back().TotalBytes, kSize);
+    std::ifstream saved(m_path);
+    saved.seekg(kSize - tail.size());
+    EXPECT_TRUE(std::string(std::istreambuf_iterator(saved), {}) == tail);
+}
+
+} // namespace
