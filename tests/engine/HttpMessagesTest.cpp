@@ -62,7 +62,6 @@ TEST(HttpDate, IsReadByColumnsAsLocalTime)
         EXPECT_EQ(ParseHttpDate(text), time) << text;
     EXPECT_NEAR(ParseHttpDate("yesterday"), std::time(nullptr), 60);
     EXPECT_NO_THROW(ParseHttpDate(","));
-    unsetenv("TZ");
 }
 
 TEST(HttpRequest, EncodesBase64)

@@ -46,6 +46,8 @@ TempHome::TempHome()
           "http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"})
         unsetenv(variable);
     setenv("LC_ALL", "C.UTF-8", 1);
+    // With no zone named, the C library reloads it at every mktime, under a lock that ThreadSanitizer cannot see.
+    setenv("TZ", "UTC", 1);
     // GStreamer would otherwise examine all its plug-ins again for each new home.
     setenv("GST_REGISTRY", PLUGIN_REGISTRY, 1);
 }
