@@ -15,7 +15,9 @@
 namespace {
 
 constexpr std::chrono::seconds kNetworkTimeout{10};
+// Progress is reported by the block. Several are moved at a time, as a system call for each takes twice as long.
 constexpr std::size_t kBlockSize = 10240;
+constexpr std::size_t kBufferSize = 16 * kBlockSize;
 constexpr int kMaxRedirects = 20;
 constexpr int kDefaultRetryMaximum = 10;
 // Some file systems keep times in steps of two seconds.
@@ -151,11 +153,13 @@ void CHttpDownloader::ReceiveBody(PartFile& file)
     std::uint64_t& current = m_run.progress.CurrentBytes;
     const std::uint64_t end = m_run.response.range.end;
     while (current < end && !m_run.stop.stop_requested()) {
-        const std::string_view block = m_reader->Read(end - current);
-        if (block.empty() || !file.Append(block))
+        const std::string_view bytes = m_reader->Read(end - current);
+        if (bytes.empty() || !file.Append(bytes))
             return;
-        current += block.size();
-        Notify(ProgressKind::Block);
+        for (const std::uint64_t written = current + bytes.size(); current < written;) {
+            current = std::min(current + kBlockSize, written);
+            Notify(ProgressKind::Block);
+        }
     }
 }
 
@@ -255,7 +259,7 @@ bool CHttpDownloader::Connect()
     Disconnect();
     m_socket = SockCreate(AF_INET, SOCK_STREAM, 0);
     if (m_socket)
-        m_reader.emplace(m_socket.Get(), kBlockSize, SockWait{kNetworkTimeout, m_run.stop});
+        m_reader.emplace(m_socket.Get(), kBufferSize, SockWait{kNetworkTimeout, m_run.stop});
     return m_reader.has_value();
 }
 
