@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-// Posted to the notify window when events wait. Its data is the CMediaGraph*, which may be gone when it arrives.
+// Posted to the notify window when events wait. Its data is the CMediaGraph*; none arrives after Close.
 inline constexpr platform::MessageId WM_MEDIAGRAPH_EVENT = 3031;
 
 // The longest path or profile name that a graph takes, in characters.

@@ -68,6 +68,13 @@ void MessageTarget::Post(Message message) const
         m_endpoint->queue->Push({m_endpoint, std::move(message)});
 }
 
+void MessageTarget::Revoke(const std::function<bool(const Message&)>& matches) const
+{
+    if (m_endpoint)
+        m_endpoint->queue->Remove(
+            [&](const MessageQueue::Entry& entry) { return entry.endpoint == m_endpoint && matches(entry.message); });
+}
+
 MessageReceiver::MessageReceiver(MessageHandler handler) : m_endpoint(std::make_shared<Endpoint>())
 {
     m_endpoint->handler = std::move(handler);

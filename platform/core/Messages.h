@@ -46,6 +46,8 @@ public:
     // back a message that is still waiting.
     void Send(Message message, std::stop_token stop = {}) const;
     void Post(Message message) const;
+    // Takes back those of the waiting messages that match.
+    void Revoke(const std::function<bool(const Message&)>& matches) const;
 
 private:
     friend class MessageReceiver;

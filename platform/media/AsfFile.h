@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/media/FFmpeg.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// An indexed ASF file whose streams are each written by a thread of their own.
+class AsfFile {
+public:
+    AsfFile();
+    ~AsfFile();
+
+    // The stream's number. All streams are added before Create.
+    std::optional<int> AddStream(const AVCodecContext& codec);
+    bool Create(const std::string& path);
+
+    // Waits while the stream is far ahead of another, since its packets would pile up in memory. False once the file
+    // has failed.
+    bool Write(AVPacket& packet, const std::stop_token& stop);
+    void EndStream(int stream);
+    void Fail(int error);
+
+    // Completes and closes the file. Gives its first error as libavformat numbers it, or 0.
+    int Finish();
+
+    // The seconds written of the stream that is furthest behind.
+    double Position() const;
+
+private:
+    struct Stream {
+        AVRational timeBase;
+        double written = 0;
+        bool ended = false;
+    };
+
+    double PositionLocked() const;
+    void Note(int result);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_advanced;
+    Handle<AVFormatContext, avformat_free_context> m_format;
+    std::vector<Stream> m_streams;
+    bool m_begun = false;
+    int m_error = 0;
+};
+
+} // namespace platform

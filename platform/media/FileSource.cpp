@@ -1,0 +1,149 @@
+#include "platform/media/FileSource.h"
+
+#include "platform/core/Files.h"
+
+#include <gst/base/gsttypefindhelper.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kFirstStreamTime = 5s;
+// Only the end of the file proves a stream absent, and a huge file is not worth reading for that.
+constexpr auto kSecondStreamTime = 2s;
+constexpr std::size_t kSignatureBytes = 4096;
+
+using FactoryList = Handle<GList, gst_plugin_feature_list_free>;
+
+MediaType TypeOfFile(const std::string& path)
+{
+    std::array<char, kSignatureBytes> head{};
+    const std::streamsize size = std::ifstream(path, std::ios::binary).read(head.data(), head.size()).gcount();
+    if (size <= 0)
+        return nullptr;
+    return MediaType(gst_type_find_helper_for_data(nullptr, reinterpret_cast<guint8*>(head.data()), size, nullptr));
+}
+
+// The splitters of play lists and session descriptions would fetch whatever addresses the file names.
+bool ReadsOnlyItsFile(GstElementFactory* splitter)
+{
+    const std::string_view kind = gst_element_factory_get_metadata(splitter, GST_ELEMENT_METADATA_KLASS);
+    return kind.find("Adaptive") == std::string_view::npos && kind.find("Network") == std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<std::string> ChooseSplitter(const std::string& path)
+{
+    const MediaType type = IsFile(path) ? TypeOfFile(path) : nullptr;
+    if (!type)
+        return std::nullopt;
+    const FactoryList all(gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DEMUXER, GST_RANK_MARGINAL));
+    const FactoryList fitting(g_list_sort(gst_element_factory_list_filter(all.get(), type.get(), GST_PAD_SINK, FALSE),
+                                          gst_plugin_feature_rank_compare_func));
+    if (!fitting || !ReadsOnlyItsFile(GST_ELEMENT_FACTORY(fitting->data)))
+        return std::nullopt;
+    return GST_OBJECT_NAME(fitting->data);
+}
+
+std::unique_ptr<FileSource> FileSource::Load(const std::string& path, const std::string& splitter)
+{
+    // Opening a pipe or a device could block for ever.
+    if (!IsFile(path))
+        return nullptr;
+    auto source = std::make_unique<FileSource>();
+    for (StreamReader& reader : source->m_readers) {
+        if (!reader.AddTo(GST_BIN(source->Element()), path, splitter))
+            return nullptr;
+    }
+    return source->FindStreams() ? std::move(source) : nullptr;
+}
+
+FileSource::FileSource()
+    : m_bin(Adopt(gst_bin_new(nullptr))), m_readers{StreamReader(MajorType::Audio, [this] { OnReaderSettled(); }),
+                                                    StreamReader(MajorType::Video, [this] { OnReaderSettled(); })}
+{
+    // Until a graph takes the source in and gives it its own bus, an error only ends one reader's search.
+    const GstPtr<GstBus> bus(gst_bus_new());
+    const auto onMessage = [](GstBus*, GstMessage* message, gpointer self) {
+        static_cast<FileSource*>(self)->OnMessage(message);
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+    };
+    gst_bus_set_sync_handler(bus.get(), onMessage, this, nullptr);
+    gst_element_set_bus(m_bin.get(), bus.get());
+}
+
+FileSource::~FileSource()
+{
+    gst_element_set_state(m_bin.get(), GST_STATE_NULL);
+}
+
+void FileSource::ReleaseSamples()
+{
+    for (int n = 1; const Pin pin = GetPin(GST_PAD_SRC, m_bin.get(), n); ++n) {
+        const Pin inner(gst_ghost_pad_get_target(GST_GHOST_PAD(pin.get())));
+        for (StreamReader& reader : m_readers) {
+            if (reader.OutputPin() == inner.get() && gst_pad_is_linked(pin.get()))
+                reader.ReleaseSamples();
+        }
+    }
+}
+
+void FileSource::SetSeekTarget(GstClockTime time)
+{
+    for (StreamReader& reader : m_readers)
+        reader.SetSeekTarget(time);
+}
+
+std::optional<GstClockTime> FileSource::Duration() const
+{
+    gint64 duration = 0;
+    if (!gst_element_query_duration(m_bin.get(), GST_FORMAT_TIME, &duration) || duration < 0)
+        return std::nullopt;
+    return duration;
+}
+
+bool FileSource::FindStreams()
+{
+    if (gst_element_set_state(m_bin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    {
+        const auto allSettled = [this] { return std::ranges::none_of(m_readers, &StreamReader::IsSearching); };
+        const auto anyFound = [this] { return std::ranges::any_of(m_readers, &StreamReader::HasStream); };
+        std::unique_lock lock(m_mutex);
+        if (m_readerSettled.wait_for(lock, kFirstStreamTime, [&] { return anyFound() || allSettled(); }))
+            m_readerSettled.wait_for(lock, kSecondStreamTime, allSettled);
+    }
+    for (StreamReader& reader : m_readers) {
+        reader.GiveUp();
+        if (reader.HasStream())
+            gst_element_add_pad(m_bin.get(), gst_ghost_pad_new(nullptr, reader.OutputPin()));
+        else
+            reader.RemoveFrom(GST_BIN(m_bin.get()));
+    }
+    return m_bin->numsrcpads > 0;
+}
+
+void FileSource::OnReaderSettled()
+{
+    const std::lock_guard lock(m_mutex);
+    m_readerSettled.notify_one();
+}
+
+void FileSource::OnMessage(GstMessage* message)
+{
+    for (StreamReader& reader : m_readers) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && reader.Owns(GST_MESSAGE_SRC(message)))
+            reader.GiveUp();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+
+#include <gst/gst.h>
+
+// Filters are GStreamer's elements, pins their pads, and media types their caps.
+namespace platform {
+
+template <typename T>
+using GstPtr = Handle<T, gst_object_unref>;
+using Filter = GstPtr<GstElement>;
+using Pin = GstPtr<GstPad>;
+
+inline void ReleaseMiniObject(void* object)
+{
+    gst_mini_object_unref(static_cast<GstMiniObject*>(object));
+}
+
+using MediaType = Handle<GstCaps, ReleaseMiniObject>;
+using Sample = Handle<GstSample, ReleaseMiniObject>;
+
+enum class MajorType { Audio, Video };
+
+// Comes before any other use of the media libraries.
+bool InitMedia();
+
+// Takes over a new object, whose reference is still floating.
+template <typename T>
+GstPtr<T> Adopt(T* object)
+{
+    return GstPtr<T>(object ? static_cast<T*>(gst_object_ref_sink(object)) : nullptr);
+}
+
+// Null when the plug-in is not installed.
+Filter CreateFilter(const char* factory);
+// One filter made of a chain in GStreamer's launch syntax, with the chain's free ends as its pins.
+Filter CreateChain(const char* description);
+Filter FindInChain(GstElement* chain, const char* name);
+
+bool HasMajorType(GstPad* pin, MajorType type);
+
+// The n-th pin of a direction, counted from 1.
+Pin GetPin(GstPadDirection direction, GstElement* filter, int n);
+// A connected pin is judged by its connection, any other by what it offers.
+Pin FindPinByMajorType(GstElement* filter, GstPadDirection direction, MajorType type);
+// False also when a pin is missing.
+bool Connect(const Pin& output, const Pin& input);
+
+} // namespace platform

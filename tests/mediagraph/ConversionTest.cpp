@@ -1,0 +1,250 @@
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
+#include "tests/mediagraph/FlvTags.h"
+#include "tests/mediagraph/Graphs.h"
+#include "tests/support/Clips.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using namespace support;
+
+Profile ProfileNamed(std::string_view beginning, std::optional<StreamType> streams = {})
+{
+    for (Profile profile : ListProfiles(8)) {
+        if (profile.name.starts_with(beginning)) {
+            profile.info.nStreamType = streams.value_or(profile.info.nStreamType);
+            return profile;
+        }
+    }
+    throw std::runtime_error("no such profile");
+}
+
+// The first time that one of ffmpeg's detectors reports under a label.
+double Detect(const std::string& path, const std::string& option, const std::string& filter, const std::string& label)
+{
+    const std::string log =
+        Run({"ffmpeg", "-nostdin", "-nostats", "-copyts", "-i", path, option, filter, "-f", "null", "-"});
+    std::smatch match;
+    return std::regex_search(log, match, std::regex(label + ": ?([0-9.]+)")) ? std::stod(match[1]) : -1;
+}
+
+double PictureBegins(const std::string& path)
+{
+    return Detect(path, "-vf", "blackdetect=d=0.5", "black_end");
+}
+
+double SoundBegins(const std::string& path)
+{
+    return Detect(path, "-af", "silencedetect=n=-40dB:d=0.5", "silence_end");
+}
+
+class ConversionTest : public testing::Test {
+protected:
+    std::string Make(const Clip& clip = {}) const { return MakeClip(m_folder / "clip.flv", clip); }
+
+    MediaFacts Convert(const std::string& source, const Profile& profile = ProfileNamed("Small video")) const
+    {
+        const MediaGraphPtr graph = OpenConversion(source, m_output, profile);
+        if (!graph || RunToEnd(*graph) != EC_COMPLETE)
+            throw std::runtime_error("cannot convert " + source);
+        EXPECT_EQ(DecodingErrors(m_output), "");
+        return Probe(m_output);
+    }
+
+    TempFolder m_folder;
+    const std::string m_output = m_folder / "out: é.wmv";
+};
+
+TEST_F(ConversionTest, ReadsEveryCodec)
+{
+    const Clip clips[] = {
+        {.videoCodec = "libx264", .audioCodec = "aac", .sampleRate = 48000, .channels = 6},
+        {.videoCodec = "flashsv", .audioCodec = "adpcm_swf", .width = 91, .height = 53, .sampleRate = 11025},
+        {.audioCodec = "nellymoser", .frameRate = 60, .sampleRate = 8000, .channels = 1},
+        {.audioCodec = "libspeex", .frameRate = 2, .sampleRate = 16000, .channels = 1},
+        {.audioCodec = "pcm_u8", .width = 175, .height = 99},
+        {.audioCodec = "pcm_mulaw", .sampleRate = 8000, .channels = 1},
+    };
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.videoCodec + " " + clip.audioCodec);
+        const std::string source = Make(clip);
+        const MediaFacts facts = Convert(source);
+        EXPECT_TRUE(facts.video && facts.audio);
+        EXPECT_NEAR(facts.seconds, Probe(source).seconds, 0.2);
+        EXPECT_EQ(Detect(m_output, "-af", "silencedetect=n=-40dB:d=0.3", "silence_start"), -1);
+    }
+}
+
+TEST_F(ConversionTest, FlawedFilesKeepBothStreamsAndTheirLength)
+{
+    const std::string clip = Make({.seconds = 12});
+    for (const Flaw& flaw : HarmlessFlaws()) {
+        SCOPED_TRACE(flaw.name);
+        const MediaFacts facts = Convert(EditFlv(clip, m_folder / "flawed.flv", flaw.edit));
+        EXPECT_TRUE(facts.video && facts.audio);
+        EXPECT_NEAR(facts.seconds, 12, 0.2);
+    }
+    std::filesystem::resize_file(clip, std::filesystem::file_size(clip) / 2);
+    EXPECT_NEAR(Convert(clip).seconds, 6, 1);
+}
+
+TEST_F(ConversionTest, SoundAndPictureAreInStepAfterTenMinutes)
+{
+    const std::string clip = Make({.width = 32,
+                                   .height = 32,
+                                   .seconds = 600,
+                                   .frameRate = 24,
+                                   .picture = "color=c=white",
+                                   .sampleRate = 11025,
+                                   .channels = 1,
+                                   .options = {"-vf", "drawbox=c=black:t=fill:enable='lt(t,598)'", "-af",
+                                               "asetnsamples=64,volume=0:enable='lt(t,598)'"}});
+    // Sound that is missing from the file must not pull the rest forward.
+    const std::string source = EditFlv(clip, m_folder / "holes.flv", [](FlvFile& file) {
+        std::erase_if(file.tags, [](const FlvTag& tag) {
+            return tag.kind == FlvTag::Audio && (tag.milliseconds < 7000 || tag.milliseconds / 10000 == 30);
+        });
+    });
+    EXPECT_NEAR(Convert(source).seconds, 600, 0.2);
+    EXPECT_NEAR(PictureBegins(m_output), 598, 0.2);
+    EXPECT_NEAR(SoundBegins(m_output) - PictureBegins(m_output), SoundBegins(clip) - PictureBegins(clip), 0.08);
+}
+
+TEST_F(ConversionTest, KeepsProportionsAndColours)
+{
+    const struct {
+        Clip clip;
+        QRect picture;
+    } cases[] = {
+        {{.width = 320, .height = 120}, {0, 60, 320, 120}},
+        {{.videoCodec = "flashsv", .width = 61, .height = 122}, {100, 0, 120, 240}},
+        {{.videoCodec = "libx264", .options = {"-vf", "setsar=2"}}, {0, 60, 320, 120}},
+        {{.videoCodec = "libx264", .options = {"-colorspace", "bt709"}}, {0, 0, 320, 240}},
+        {{.videoCodec = "libx264", .width = 320, .height = 240, .options = {"-pix_fmt", "yuvj420p"}}, {0, 0, 320, 240}},
+    };
+    for (auto [clip, picture] : cases) {
+        SCOPED_TRACE(clip.videoCodec + testing::PrintToString(clip.options));
+        clip.picture = "color=c=0xe03020";
+        clip.seconds = 0.2;
+        const std::string source = Make(clip);
+        Convert(source, ProfileNamed("Compact silent"));
+        const std::string colour = DecodeFrame(source);
+        const std::string pixels = DecodeFrame(m_output);
+        int wrong = 0;
+        for (int i = 0; i < 320 * 240 * 4; ++i) {
+            const QPoint point(i / 4 % 320, i / 4 / 320);
+            const bool inside = picture.adjusted(8, 8, -8, -8).contains(point);
+            if (i % 4 != 3 && (inside || !picture.adjusted(-8, -8, 8, 8).contains(point)))
+                wrong += std::abs(std::uint8_t(pixels.at(i)) - std::uint8_t(inside ? colour[i % 4] : 0)) > 6;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(ConversionTest, HoldsTheBitRateAndWritesAnIndex)
+{
+    const Profile profile = ProfileNamed("Small silent");
+    Convert(Make({.audioCodec = "", .seconds = 30}), profile);
+    const std::string file = platform::ReadFile(m_output).value();
+    EXPECT_NEAR(file.size() * 8.0 / 30 / profile.info.dwVideoBitRate, 1, 0.15);
+    const std::string simpleIndexId("\x90\x08\x00\x33\xB1\xE5\xCF\x11", 8);
+    EXPECT_NE(file.find(simpleIndexId), std::string::npos);
+}
+
+TEST_F(ConversionTest, StreamChoiceDecidesWhatIsWritten)
+{
+    const std::string both = Make({.seconds = 0.5});
+    const auto announceBoth = [](FlvFile& file) { file.flags = 5; };
+    const std::string sound = EditFlv(MakeClip(m_folder / "a", {.videoCodec = ""}), m_folder / "a", announceBoth);
+    const std::string silent = EditFlv(MakeClip(m_folder / "v", {.audioCodec = ""}), m_folder / "v", announceBoth);
+
+    EXPECT_FALSE(Convert(sound).video);
+    EXPECT_FALSE(Convert(both, ProfileNamed("Small video", StreamType::Audio)).video);
+    EXPECT_FALSE(Convert(both, ProfileNamed("Small video", StreamType::Video)).audio);
+
+    EXPECT_FALSE(OpenConversion(silent, m_output, ProfileNamed("Small video")));
+    EXPECT_FALSE(OpenConversion(silent, m_output, ProfileNamed("Speech")));
+    EXPECT_FALSE(OpenConversion(sound, m_output, ProfileNamed("Small silent")));
+    EXPECT_FALSE(OpenConversion(both, m_output, ProfileNamed("Speech", StreamType::AudioAndVideo)));
+    EXPECT_FALSE(OpenConversion(both, m_output, ProfileNamed("Small video", StreamType::Neither)));
+}
+
+TEST_F(ConversionTest, RefusalLeavesTheDestinationAlone)
+{
+    const std::string clip = Make();
+    const std::string original = platform::ReadFile(clip).value();
+    const Profile profile = ProfileNamed("Small video");
+    std::filesystem::create_hard_link(clip, m_folder / "hard");
+    std::filesystem::create_symlink(clip, m_folder / "soft");
+    for (const std::string& same : {clip, m_folder / "./clip.flv", m_folder / "hard", m_folder / "soft"})
+        EXPECT_FALSE(OpenConversion(clip, same, profile)) << same;
+    EXPECT_EQ(platform::ReadFile(clip), original);
+
+    WriteFile(m_output, "earlier");
+    WriteFile(m_folder / "random", RandomBytes(10000));
+    ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), S_IRWXU), 0);
+    for (const char* name : {"random", "pipe", "missing"})
+        EXPECT_FALSE(OpenConversion(m_folder / name, m_output, profile)) << name;
+    Profile misspelt = profile;
+    misspelt.name = platform::ToUpper(profile.name);
+    EXPECT_FALSE(OpenConversion(clip, m_output, misspelt));
+    EXPECT_FALSE(OpenConversion(clip, m_output + std::string(kMaxMediaPath, 'x'), profile));
+    EXPECT_TRUE(OpenConversion(clip, m_output, profile));
+    EXPECT_EQ(platform::ReadFile(m_output), "earlier");
+
+    for (const char* name : {"pipe", "no folder/out.wmv"})
+        EXPECT_FALSE(OpenConversion(clip, m_folder / name, profile)->Run()) << name;
+}
+
+TEST_F(ConversionTest, WriteErrorAborts)
+{
+    // The short clip fits into the write buffer, so its error shows only when the file is closed.
+    for (const double seconds : {0.2, 30.0}) {
+        const MediaGraphPtr graph =
+            OpenConversion(Make({.seconds = seconds}), "/dev/full", ProfileNamed("Compact video"));
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
+        EXPECT_TRUE(graph->Stop());
+        EXPECT_FALSE(graph->GetEvent());
+    }
+}
+
+TEST_F(ConversionTest, StoppedFilePlaysAsFarAsThePosition)
+{
+    const std::string clip = Make({.width = 32, .height = 32, .seconds = 300, .sampleRate = 11025});
+    for (const bool pause : {false, true}) {
+        const MediaGraphPtr graph = OpenConversion(clip, m_output, ProfileNamed("Standard video"));
+        ASSERT_TRUE(graph && graph->Run());
+        EXPECT_FALSE(graph->SetOwnerWindow(nullptr) || graph->GetVideoWindowSize() || graph->SetCurrentPosition(1));
+        EXPECT_NEAR(graph->GetDuration().value(), 300, 0.3);
+        if (pause) {
+            ASSERT_TRUE(graph->Pause() && graph->Run());
+            ASSERT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > 3; }));
+            ASSERT_TRUE(graph->Pause());
+        }
+        ASSERT_TRUE(graph->Stop());
+        EXPECT_FALSE(graph->GetEvent() || graph->Run());
+        EXPECT_EQ(DecodingErrors(m_output), "");
+        EXPECT_NEAR(Probe(m_output).seconds, graph->GetCurrentPosition().value(), 0.2);
+        EXPECT_LT(graph->GetCurrentPosition().value(), 290);
+    }
+}
+
+TEST_F(ConversionTest, OtherModesOpenAnEmptyGraph)
+{
+    const MediaGraphPtr graph = CreateMediaGraph();
+    EXPECT_TRUE(graph->OpenForConversion(ConversionMode::Empty, {}, m_output, 7, "", StreamType::Audio));
+    EXPECT_EQ(graph->GetState(), GraphState::Stopped);
+    EXPECT_TRUE(graph->Run());
+    EXPECT_FALSE(platform::IsFile(m_output));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Gives sound clips the flaws of files from the wild.
+namespace support {
+
+struct FlvTag {
+    enum Kind : std::uint8_t { Audio = 8, Video = 9, Metadata = 18 };
+
+    Kind kind = Metadata;
+    std::uint32_t milliseconds = 0;
+    std::string body;
+};
+
+struct FlvFile {
+    // Bit 0 announces video, and bit 2 audio.
+    std::uint8_t flags = 0;
+    std::vector<FlvTag> tags;
+};
+
+using FlvEdit = std::function<void(FlvFile&)>;
+
+// Writes the changed copy, and gives its path back.
+std::string EditFlv(const std::string& original, const std::string& copy, const FlvEdit& edit);
+
+struct Flaw {
+    const char* name;
+    FlvEdit edit;
+};
+
+// Flaws after which a clip of 12 s or more, with sound and picture, still has both and its length.
+const std::vector<Flaw>& HarmlessFlaws();
+
+} // namespace support

@@ -1,0 +1,271 @@
+#include "platform/core/Files.h"
+#include "tests/mediagraph/FlvTags.h"
+#include "tests/mediagraph/Graphs.h"
+#include "tests/support/Clips.h"
+#include "tests/support/SoundServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+using namespace support;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The frame on show, with the top row first.
+std::string Snapshot(CMediaGraph& graph, BitmapInfoHeader& header)
+{
+    std::size_t size = 0;
+    EXPECT_TRUE(graph.GetCurrentImage(nullptr, &size, nullptr));
+    std::string bitmap(size, '\0');
+    EXPECT_TRUE(graph.GetCurrentImage(reinterpret_cast<std::uint8_t*>(bitmap.data()), &size, &header));
+    std::string pixels;
+    for (std::size_t row = header.biHeight, rowSize = header.biWidth * 4; row-- > 0;)
+        pixels += bitmap.substr(row * rowSize, rowSize);
+    return pixels;
+}
+
+double MeanDifference(std::string_view a, std::string_view b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b.at(i)));
+    return sum / a.size();
+}
+
+class PlaybackTest : public testing::Test {
+protected:
+    std::string Make(const Clip& clip = {}) const { return MakeClip(m_folder / "a clip é.flv", clip); }
+
+    TempFolder m_folder;
+};
+
+const Clip kCodecs[] = {
+    {.videoCodec = "flv", .audioCodec = "libmp3lame"},
+    {.videoCodec = "libx264", .audioCodec = "aac", .sampleRate = 48000},
+    {.videoCodec = "flashsv", .audioCodec = "adpcm_swf", .sampleRate = 22050},
+    {.audioCodec = "nellymoser", .sampleRate = 22050, .channels = 1},
+    {.audioCodec = "libspeex", .sampleRate = 16000, .channels = 1},
+    {.audioCodec = "pcm_s16le"},
+    {.audioCodec = "pcm_alaw", .sampleRate = 8000, .channels = 1},
+};
+
+class CodecTest : public PlaybackTest, public testing::WithParamInterface<Clip> {};
+INSTANTIATE_TEST_SUITE_P(, CodecTest, testing::ValuesIn(kCodecs),
+                         [](const auto& row) { return row.param.videoCodec + "_" + row.param.audioCodec; });
+
+TEST_P(CodecTest, PlaysPictureAndTone)
+{
+    const SoundServer server;
+    const MediaGraphPtr graph = OpenPlayback(Make(GetParam()));
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->GetDuration().value(), 2, 0.2);
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    EXPECT_TRUE(WaitUntil([&] { return server.SecondsOfTone(440) > 0.5; }));
+    BitmapInfoHeader header;
+    EXPECT_LT(MeanDifference(Snapshot(*graph, header), DecodeFrame(Make(GetParam()), 1.95)), 10);
+}
+
+TEST_F(PlaybackTest, KeepsTimeWithoutASoundServer)
+{
+    const MediaGraphPtr graph = OpenPlayback(Make({.videoCodec = "", .seconds = 1}), false);
+    ASSERT_TRUE(graph);
+    const auto start = Clock::now();
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    EXPECT_GT(SecondsSince(start), 0.9);
+}
+
+TEST_F(PlaybackTest, OperationsFollowTheState)
+{
+    const MediaGraphPtr graph = CreateMediaGraph();
+    QWidget host;
+    std::size_t size = 0;
+    EXPECT_FALSE(graph->Run() || graph->Pause() || graph->SetRate(2) || graph->SetOwnerWindow(&host) ||
+                 graph->SetNotifyWindow({}, WM_MEDIAGRAPH_EVENT) || graph->GetDuration() ||
+                 graph->GetCurrentPosition() || graph->SetCurrentPosition(1) || graph->GetVideoWindowSize());
+    EXPECT_TRUE(graph->Stop());
+    EXPECT_EQ(graph->GetState(), GraphState::Unopened);
+
+    ASSERT_TRUE(graph->OpenForPlayback(Make({.seconds = 30}), true));
+    EXPECT_FALSE(graph->Pause() || graph->GetEvent() || graph->GetCurrentImage(nullptr, &size, nullptr));
+    EXPECT_EQ(graph->GetState(), GraphState::Stopped);
+
+    ASSERT_TRUE(graph->Run());
+    EXPECT_FALSE(graph->SetMessageDrain(&host));
+    ASSERT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > 0.1; }));
+
+    ASSERT_TRUE(graph->Pause());
+    EXPECT_EQ(graph->GetState(), GraphState::Paused);
+    EXPECT_FALSE(graph->Pause() || graph->GetCurrentImage(nullptr, &size, nullptr));
+    const double paused = graph->GetCurrentPosition().value();
+    EXPECT_FALSE(WaitUntil([&] { return graph->GetCurrentPosition() > paused + 0.1; }, 300ms));
+
+    ASSERT_TRUE(graph->Run());
+    EXPECT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > paused + 0.1; }));
+    graph->Close();
+    EXPECT_EQ(graph->GetState(), GraphState::Running);
+    EXPECT_FALSE(graph->Run() || graph->Pause() || graph->GetCurrentImage(nullptr, &size, nullptr));
+}
+
+TEST_F(PlaybackTest, SeeksBetweenKeyFramesAndKeepsTheRate)
+{
+    const SoundServer server;
+    const std::string clip = Make({.seconds = 60, .options = {"-g", "1000", "-sc_threshold", "1000000000"}});
+    const MediaGraphPtr graph = OpenPlayback(clip);
+    ASSERT_TRUE(graph && graph->Run() && graph->SetRate(2) && graph->SetCurrentPosition(40));
+    ASSERT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > 40.2; }, 15s)) << "it resumed at the key frame";
+
+    // At the normal rate no load on the machine can make the position outrun the clock.
+    const auto start = Clock::now();
+    const double from = graph->GetCurrentPosition().value();
+    EXPECT_TRUE(WaitUntil([&] { return *graph->GetCurrentPosition() - from > SecondsSince(start) + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return server.SecondsOfTone(440) > 0.3; })) << "the pitch changed";
+
+    ASSERT_TRUE(graph->SetCurrentPosition(5));
+    EXPECT_LT(graph->GetCurrentPosition().value(), 20);
+}
+
+TEST_F(PlaybackTest, SurvivesABurstOfSeeksAndEndsAfterOnePastTheEnd)
+{
+    const MediaGraphPtr graph = OpenPlayback(Make({.videoCodec = "libx264", .audioCodec = "aac", .seconds = 60}));
+    ASSERT_TRUE(graph && graph->Run());
+    GraphListener listener(*graph);
+    std::mt19937 random(1);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_TRUE(i % 7 == 0 ? graph->SetRate(1 + i % 2) : graph->SetCurrentPosition(random() % 40));
+        EXPECT_FALSE(WaitUntil([&] { return !listener.Events().empty(); }, std::chrono::milliseconds(random() % 5)));
+    }
+    EXPECT_TRUE(graph->SetCurrentPosition(1000));
+    EXPECT_EQ(listener.AwaitEnd(), EC_COMPLETE);
+}
+
+TEST_F(PlaybackTest, SnapshotMatchesTheDecodedFrame)
+{
+    const Clip clips[] = {
+        {.width = 175, .height = 99},
+        {.width = 1280, .height = 720},
+        {.videoCodec = "flashsv", .width = 90, .height = 50},
+        {.videoCodec = "libx264", .width = 1280, .height = 720},
+        {.videoCodec = "libx264", .options = {"-colorspace", "bt709"}},
+        {.videoCodec = "libx264", .options = {"-pix_fmt", "yuvj420p"}},
+    };
+    for (Clip clip : clips) {
+        SCOPED_TRACE(clip.videoCodec + " " + std::to_string(clip.width) + testing::PrintToString(clip.options));
+        clip.picture = "testsrc";
+        clip.seconds = clip.frameRate = 1;
+        const std::string path = Make(clip);
+        const MediaGraphPtr graph = OpenPlayback(path);
+        ASSERT_TRUE(graph && graph->Run());
+        BitmapInfoHeader header;
+        const std::string pixels = Snapshot(*graph, header);
+        EXPECT_THAT(header, testing::FieldsAre(40, clip.width, clip.height, 1, 32, BI_RGB, pixels.size(), 0, 0, 0, 0));
+        EXPECT_LT(MeanDifference(pixels, DecodeFrame(path)), 1);
+
+        std::vector<std::uint8_t> buffer(pixels.size());
+        std::size_t capacity = buffer.size();
+        EXPECT_TRUE(graph->GetCurrentImage(buffer.data(), &capacity, nullptr));
+        EXPECT_FALSE(graph->GetCurrentImage(buffer.data(), &--capacity, &header));
+    }
+}
+
+TEST_F(PlaybackTest, FrameCaptureNeedsVideoAndMustBeAskedFor)
+{
+    EXPECT_FALSE(OpenPlayback(Make({.videoCodec = ""})));
+    const MediaGraphPtr graph = OpenPlayback(Make({.audioCodec = ""}), false);
+    ASSERT_TRUE(graph && graph->Run());
+    std::size_t size = 0;
+    EXPECT_FALSE(graph->GetCurrentImage(nullptr, &size, nullptr));
+}
+
+TEST_F(PlaybackTest, FallsBackOnItsOwnDecoders)
+{
+    const std::string clip = Make({.seconds = 0.3});
+    // Read when GStreamer starts, so this needs a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("GST_PLUGIN_FEATURE_RANK", "avdec_flv:NONE", 1);
+    EXPECT_EXIT(
+        {
+            const MediaGraphPtr graph = OpenPlayback(clip);
+            const bool played = graph && RunToEnd(*graph) == EC_COMPLETE;
+            _exit(played ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    unsetenv("GST_PLUGIN_FEATURE_RANK");
+}
+
+TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
+{
+    const std::string clip = platform::ReadFile(Make()).value();
+    const std::string longest =
+        m_folder / (std::string(kMaxMediaPath - m_folder.Path().size() - 20, 'd') + "/" + std::string(19, 'f'));
+    const std::pair<std::string, std::string> files[] = {
+        {m_folder / "empty", ""},
+        {m_folder / "header", clip.substr(0, 13)},
+        {m_folder / "random", RandomBytes(100000)},
+        {m_folder / "random after header", clip.substr(0, 13) + RandomBytes(100000)},
+        {m_folder / "play list", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/a.ts\n"},
+        {longest + "x", clip},
+    };
+    for (const auto& [path, content] : files) {
+        WriteFile(path, content);
+        EXPECT_FALSE(OpenPlayback(path, false)) << path;
+    }
+    ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), S_IRWXU), 0);
+    for (const std::string& path : {m_folder / "pipe", m_folder / "missing", m_folder.Path(), std::string()})
+        EXPECT_FALSE(OpenPlayback(path, false)) << path;
+
+    WriteFile(longest, clip);
+    EXPECT_TRUE(OpenPlayback(longest));
+}
+
+TEST_F(PlaybackTest, FlawedFilesPlayToTheirEnd)
+{
+    const SoundServer server;
+    const std::string clip = Make({.seconds = 12});
+    WriteFile(m_folder / "cut", platform::ReadFile(clip)->substr(0, platform::GetFileStatus(clip)->size / 3));
+    std::vector<std::string> paths = {m_folder / "cut"};
+    for (const Flaw& flaw : HarmlessFlaws())
+        paths.push_back(EditFlv(clip, m_folder / flaw.name, flaw.edit));
+
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const MediaGraphPtr graph = OpenPlayback(path);
+        ASSERT_TRUE(graph && graph->SetRate(16));
+        EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    }
+}
+
+TEST_F(PlaybackTest, NothingIsDeliveredForADestroyedGraph)
+{
+    int notifications = 0;
+    const platform::MessageReceiver window([&](const platform::Message&) { ++notifications; });
+    MediaGraphPtr graph = OpenPlayback(Make({.seconds = 0.2}));
+    const platform::MessageReceiver earlier([&](const platform::Message&) { ++notifications; });
+    ASSERT_TRUE(graph && graph->SetNotifyWindow(earlier.Target(), WM_MEDIAGRAPH_EVENT) && graph->Run());
+    ASSERT_TRUE(WaitUntil([&] { return notifications == 1; }));
+
+    // The event still waits, so the new window is notified at once.
+    ASSERT_TRUE(graph->SetNotifyWindow(window.Target(), WM_MEDIAGRAPH_EVENT));
+    ASSERT_TRUE(WaitUntil([&] { return notifications == 2; }));
+    ASSERT_TRUE(graph->SetNotifyWindow(window.Target(), WM_MEDIAGRAPH_EVENT));
+    graph.reset();
+    EXPECT_FALSE(WaitUntil([&] { return notifications > 2; }, 50ms));
+}
+
+TEST(LibraryTest, ExportsOnlyItsFactory)
+{
+    EXPECT_EQ(support::Run({"nm", "--dynamic", "--defined-only", "--just-symbols", SUITE_FOLDER "libVantrel.so"}),
+              "VantrelCreateInstance\n");
+}
+
+} // namespace
