@@ -1,5 +1,6 @@
 #include "mainapp/dialogs/TaskDetailDlg.h"
 
+#include "mainapp/ApplyUrlInfo.h"
 #include "mainapp/Messages.h"
 #include "mainapp/dialogs/DetailEdit.h"
 #include "mainapp/dialogs/DialogParts.h"
@@ -7,7 +8,6 @@
 #include "mainapp/widgets/InfoStatic.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Text.h"
 #include "resources/mainapp/Strings.h"
 #include "webfile/UrlInfo.h"
 
@@ -123,8 +123,6 @@ void CTaskDetailDlg::OnProbeDone(const platform::Message& message)
         RefuseField(*m_url, strings::kUrlUnanswered);
         return;
     }
-    m_record.FileSize = info->size;
-    if (m_record.FileDetail.empty() && platform::CountCharacters(info->description) <= TaskRecord::kMaxDetailLength)
-        m_record.FileDetail = info->description;
+    ApplyUrlInfo(*info, m_record);
     QDialog::accept();
 }

@@ -24,7 +24,7 @@ public:
             body({});
     }
 
-    bool IsRunning() const { return m_worker.IsRunning(); }
+    ~BackgroundCall() { m_worker.Cancel(); }
 
 private:
     MessageReceiver m_receiver;

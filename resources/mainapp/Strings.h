@@ -10,6 +10,9 @@ inline constexpr char kAboutItem[] = "&About Kestrune...";
 inline constexpr char kAlreadyRunning[] = "Kestrune is already running.";
 inline constexpr char kInitFailed[] =
     "Failed to initialize Kestrune. Please ensure the internet connection is valid and try again.";
+inline constexpr char kCaptureInitFailed[] = "Init WinpCap failed!";
+inline constexpr char kNoAdapterFound[] = "No network adpter found!";
+inline constexpr char kCaptureStartFailed[] = "Failed to start net capture!";
 
 // The lists
 inline constexpr char kDownloading[] = "Downloading";

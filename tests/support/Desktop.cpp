@@ -175,6 +175,22 @@ void Desktop::CloseWindow(std::string_view title) const
     Run({"wmctrl", "-F", "-c", std::string(title)});
 }
 
+void Desktop::ClickTrayIcon(int button) const
+{
+    // Of the programs' windows, only a tray icon lies inside the tray's own.
+    const std::string trays = Run({"xdotool", "search", "--onlyvisible", "--class", "trayer"});
+    const std::string tray(platform::Split(trays, "\n").front());
+    std::string tree;
+    Await("an icon in the tray", [&] {
+        tree = Run({"xwininfo", "-tree", "-id", tray});
+        return tree.find("Kestrune") != std::string::npos;
+    });
+    const std::size_t line = tree.rfind("0x", tree.find("Kestrune"));
+    const std::string icon = tree.substr(line, tree.find(' ', line) - line);
+    Await("the icon to show", [&] { return Run({"xwininfo", "-id", icon}).find("IsViewable") != std::string::npos; });
+    Run({"xdotool", "mousemove", "--window", icon, "8", "8", "click", std::to_string(button)});
+}
+
 void Desktop::ClickAt(int x, int y, int button, int times) const
 {
     Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(times),

@@ -56,6 +56,7 @@ public:
     void Click(std::string_view text, int button = 1, int times = 1) const;
     void CloseWindow(std::string_view title) const;
 
+    void ClickTrayIcon(int button) const;
     void ClickAt(int x, int y, int button = 1, int times = 1) const;
     // A key as xdotool names it: "Escape", "ctrl+a".
     void Key(const std::string& key) const;

@@ -17,6 +17,8 @@ public:
         m_title = window.windowTitle();
         m_ratio = window.devicePixelRatio();
         Add({}, window.geometry(), window.isEnabled(), false);
+        if (!window.accessibleName().isEmpty())
+            Add(window.accessibleName(), window.geometry(), window.isEnabled(), false);
         AddChildren(*QAccessible::queryAccessibleInterface(&window));
     }
 

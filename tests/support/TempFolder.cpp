@@ -52,7 +52,8 @@ TempHome::TempHome()
     setenv("GST_REGISTRY", PLUGIN_REGISTRY, 1);
 }
 
-SuiteCopy::SuiteCopy()
+// Many systems mount /tmp so that capabilities on files count for nothing.
+SuiteCopy::SuiteCopy() : TempFolder("/var/tmp/")
 {
     std::filesystem::copy(SUITE_FOLDER, Path());
 }

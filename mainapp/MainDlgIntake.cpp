@@ -1,0 +1,150 @@
+#include "mainapp/MainDlg.h"
+
+#include "mainapp/ApplyUrlInfo.h"
+#include "mainapp/Messages.h"
+#include "mainapp/SavePath.h"
+#include "mainapp/dialogs/TaskDetailDlg.h"
+#include "platform/core/Files.h"
+#include "resources/mainapp/Strings.h"
+#include "webfile/UrlInfo.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <utility>
+
+void CMainDlg::OnAddTask(const platform::Message& message)
+{
+    TaskRecord record;
+    if (message.code == kCapturedUrl) {
+        if (const auto* url = message.Data<std::string>())
+            record.InputFilePath = *url;
+    } else if (CTaskDetailDlg(this, record, CTaskDetailDlg::Mode::NewTask, *MakeOutputPath({})).exec() != Accepted) {
+        return;
+    }
+    const std::string url = record.InputFilePath;
+    if (url.empty() || IsDuplicateTask(url))
+        return;
+
+    // The window goes on answering while the server is asked; the receipt keeps the capture waiting until it has been.
+    const auto query = [url](std::stop_token stop) { return QueryUrlInfo(url, std::move(stop)); };
+    m_queries.try_emplace(url, query, [this, record, receipt = message.receipt](const auto& info) {
+        const auto finished = m_queries.extract(record.InputFilePath);
+        FinishIntake(record, info);
+    });
+}
+
+void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& info)
+{
+    if (IsDuplicateTask(record.InputFilePath))
+        return;
+
+    // Chosen only now, since other tasks and files may have come during the query. A part file that no task owns holds
+    // the bytes of some other address, which a download must not continue.
+    std::optional<std::string> path = record.OutputFilePath;
+    if (path->empty())
+        path = MakeOutputPath(record.InputFilePath);
+    else if (m_tasks.FindByPath(*path) || platform::IsFile(PartFilePath(*path)))
+        path = MakeUniquePath(*path);
+    if (!path)
+        return;
+    record.OutputFilePath = *path;
+    record.TaskID = FreeTaskId(ClockNumber());
+    if (info)
+        ApplyUrlInfo(*info, record);
+
+    InsertTask(record);
+    SaveTasksSoon();
+    if (m_settings.AutoDownload)
+        StartSelected();
+    m_notifier.Show(QString::fromStdString(std::string(strings::kNewUrl) + '\n' + record.InputFilePath));
+}
+
+std::optional<std::string> CMainDlg::MakeOutputPath(std::string_view url) const
+{
+    platform::CreateFolder(m_settings.Location);
+    if (url.empty())
+        return m_settings.Location;
+    return MakeUniquePath(m_settings.Location + FileNameFromUrl(url));
+}
+
+std::optional<std::string> CMainDlg::MakeUniquePath(std::string_view path) const
+{
+    return FindFreePath(path, ClockNumber(), [this](const std::string& other) { return !!m_tasks.FindByPath(other); });
+}
+
+bool CMainDlg::IsDuplicateTask(const std::string& url) const
+{
+    return m_tasks.FindByUrl(url) != nullptr;
+}
+
+std::uint32_t CMainDlg::ClockNumber()
+{
+    constexpr int kMillisecondsShift = 16;
+    const QTime now = QDateTime::currentDateTimeUtc().time();
+    return now.msec() << kMillisecondsShift | now.second();
+}
+
+std::uint32_t CMainDlg::FreeTaskId(std::uint32_t id) const
+{
+    while (m_tasks.Get(id))
+        ++id;
+    return id;
+}
+
+void CMainDlg::InsertTask(const TaskRecord& record)
+{
+    m_tasks.Add(record.TaskID)->SetTarget(Window(), WM_DOWNLOAD_NOTIFY, record);
+    if (record.TaskStatus == DownloadStatus::Finished)
+        m_downloaded.AddTask(record);
+    else
+        m_downloading.AddTask(record);
+}
+
+void CMainDlg::OnDownloadProgress(const DownloadProgress& progress)
+{
+    const TaskRef task = m_tasks.Get(progress.TaskID);
+    if (!task || progress.Kind != ProgressKind::Block)
+        return;
+    m_downloading.SetProgress(progress.TaskID, Percent(progress.CurrentBytes, progress.TotalBytes));
+    if (task->Record().FileSize == 0)
+        m_downloading.SetSize(progress.TaskID, progress.TotalBytes);
+}
+
+void CMainDlg::OnDownloadDone(const DownloadProgress& progress)
+{
+    const std::uint32_t id = progress.TaskID;
+    const TaskRef task = m_tasks.Get(id);
+    if (!task)
+        return;
+
+    if (progress.Result == DownloadResult::Stopped) {
+        task->SetStatus(DownloadStatus::Waiting);
+        m_downloading.SetStatus(id, DownloadStatus::Waiting);
+    } else if (progress.Result != DownloadResult::Failed) {
+        OnDownloadFinished(task->Record());
+    } else if (progress.StartParam) {
+        m_downloading.HideProgress(id);
+        m_downloading.SetStatus(id, DownloadStatus::Failed);
+    } else {
+        platform::RemoveFile(PartFilePath(task->Record().OutputFilePath));
+        StartTask(id, true);
+    }
+    SaveTasksSoon();
+}
+
+void CMainDlg::OnDownloadFinished(const TaskRecord& record)
+{
+    if (m_settings.PlaySound)
+        PlayWaveResource(":/mainapp/finished.wav");
+    if (m_settings.AutoPlay)
+        RunPlayer({record.OutputFilePath});
+    m_downloading.RemoveTask(record.TaskID);
+    m_downloaded.AddTask(record);
+}
+
+bool CMainDlg::PlayWaveResource(const QString& name)
+{
+    QFile wave(name);
+    return wave.open(QIODevice::ReadOnly) && m_sound.Play(wave.readAll().toStdString());
+}

@@ -1,0 +1,79 @@
+#include "mainapp/MainDlg.h"
+
+#include "mainapp/TaskListFile.h"
+#include "platform/core/Autostart.h"
+#include "platform/core/Files.h"
+#include "platform/net/CaptureRights.h"
+#include "resources/mainapp/Strings.h"
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+// Long enough to gather a burst of changes, short enough that a crash loses next to nothing.
+constexpr std::chrono::milliseconds kSaveDelay(300);
+
+} // namespace
+
+void CMainDlg::LoadSettings()
+{
+    m_settings = m_settingsStore.Load(m_programFolder);
+    m_settingsLoaded = true;
+    platform::CreateFolder(m_settings.Location);
+    SetAutoRun(m_settings.AutoRun);
+}
+
+void CMainDlg::SaveSettings()
+{
+    m_settingsStore.Save(m_settings);
+    SetAutoRun(m_settings.AutoRun);
+}
+
+void CMainDlg::SetAutoRun(bool on) const
+{
+    platform::SetAutostart(strings::kProgramName, platform::KestruneStartPath(m_programFolder), on);
+}
+
+std::string CMainDlg::GetTaskFilePath() const
+{
+    return m_programFolder + "Kestrune.ini";
+}
+
+void CMainDlg::LoadTasks()
+{
+    std::uint32_t spareId = ClockNumber();
+    for (TaskRecord& record : ReadTaskList(GetTaskFilePath())) {
+        const bool fileGone = record.TaskStatus == DownloadStatus::Finished && !platform::IsFile(record.OutputFilePath);
+        if (fileGone || IsDuplicateTask(record.InputFilePath))
+            continue;
+        if (m_tasks.Get(record.TaskID))
+            record.TaskID = spareId = FreeTaskId(spareId);
+        InsertTask(record);
+    }
+    m_tasksLoaded = true;
+}
+
+void CMainDlg::SaveTasks()
+{
+    for (std::size_t i = 0; i < m_tasks.GetCount(); ++i) {
+        if (const TaskRef task = m_tasks.GetAt(i); task->Status() == DownloadStatus::Downloading)
+            task->Stop(true);
+    }
+    WriteTasks();
+}
+
+void CMainDlg::SaveTasksSoon()
+{
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start(kSaveDelay);
+}
+
+void CMainDlg::WriteTasks()
+{
+    m_saveTimer.stop();
+    std::vector<TaskRecord> records(m_tasks.GetCount());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i] = m_tasks.GetAt(i)->Record();
+    WriteTaskList(GetTaskFilePath(), std::move(records));
+}

@@ -1,0 +1,93 @@
+#include "mainapp/SavePath.h"
+
+#include "engine/download/DownloadProgress.h"
+#include "engine/download/TaskRecord.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kExtension = ".flv";
+constexpr char kReplacement = '_';
+
+bool IsUnfitForName(std::string_view character)
+{
+    const char c = character.front();
+    // A byte that is no part of a character would not survive being shown and handed on as text.
+    const bool strayByte = character.size() == 1 && static_cast<unsigned char>(c) > SCHAR_MAX;
+    return strayByte || platform::IsControl(c) || c == '/' || c == '\\' || c == '|';
+}
+
+std::string SafeName(std::string_view name)
+{
+    std::string safe;
+    while (!name.empty()) {
+        const std::string_view character = platform::CutToCharacters(name, 1);
+        safe += IsUnfitForName(character) ? std::string_view(&kReplacement, 1) : character;
+        name.remove_prefix(character.size());
+    }
+    return safe;
+}
+
+// The names of the files in a folder, without their last extensions.
+std::vector<std::string> FileTitles(std::string_view folder)
+{
+    std::vector<std::string> titles;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error)) {
+        if (!entry->is_directory(error))
+            titles.emplace_back(platform::StemOf(entry->path().native()));
+    }
+    return titles;
+}
+
+std::optional<std::string> FittedPath(std::string_view path, std::string_view number)
+{
+    const std::string folder(platform::FolderOf(path));
+    const std::string ending = std::string(number).append(platform::ExtensionOf(path));
+    const std::size_t fixedCharacters = platform::CountCharacters(folder + ending);
+    const std::size_t fixedBytes = PartFilePath(ending).size();
+    if (fixedCharacters > TaskRecord::kMaxPathLength || fixedBytes > NAME_MAX)
+        return std::nullopt;
+
+    std::string_view stem = platform::StemOf(path);
+    stem = platform::CutToCharacters(stem, TaskRecord::kMaxPathLength - fixedCharacters);
+    stem = platform::CutToBytes(stem, NAME_MAX - fixedBytes);
+    return folder + std::string(stem) + ending;
+}
+
+} // namespace
+
+std::string FileNameFromUrl(std::string_view url)
+{
+    if (platform::EndsWithNoCase(url, kExtension))
+        return platform::FolderOf(url).empty() ? std::string() : SafeName(platform::FileNameOf(url));
+
+    if (const std::size_t equals = url.find('='); equals != std::string_view::npos)
+        url.remove_prefix(equals + 1);
+    const auto end =
+        std::ranges::find_if_not(url, [](char c) { return platform::IsLetter(c) || platform::IsDigit(c); });
+    return std::string(url.begin(), end).append(kExtension);
+}
+
+std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t number,
+                                        const std::function<bool(const std::string&)>& usedByTask)
+{
+    const std::vector<std::string> titles = FileTitles(platform::FolderOf(path));
+    const auto isTaken = [&](const std::string& candidate) {
+        const std::string_view stem = platform::StemOf(candidate);
+        std::error_code error;
+        return usedByTask(candidate) || std::filesystem::exists(candidate, error) ||
+               std::ranges::any_of(titles, [stem](const std::string& title) { return title.starts_with(stem); });
+    };
+
+    std::optional<std::string> candidate = FittedPath(path, {});
+    while (candidate && isTaken(*candidate))
+        candidate = FittedPath(path, std::to_string(number++));
+    return candidate;
+}

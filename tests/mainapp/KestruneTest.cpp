@@ -1,0 +1,175 @@
+// The real program, as a user who is not root runs it.
+
+#include "mainapp/TaskListFile.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "tests/support/SecretService.h"
+#include "tests/support/UserSession.h"
+#include "tests/support/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+using support::ChildProcess;
+using support::UserSession;
+using support::WaitUntil;
+using testing::HasSubstr;
+
+std::vector<TaskRecord> SavedTasks(const UserSession& session)
+{
+    return ReadTaskList(session.suite / "Kestrune.ini");
+}
+
+bool IsCaptured(const UserSession& session, const std::string& name)
+{
+    session.Browse(session.server.Serve("/" + name, support::RandomBytes(5000)));
+    return WaitUntil([&] { return platform::IsFile(session.Download(name)); });
+}
+
+TEST(Kestrune, AVideoInTheTrafficBecomesOneTaskAndOneFileAndThePlayerGetsNoRights)
+{
+    UserSession session;
+    session.Settings().WriteBool("Auto Play", true);
+    const std::string player = session.suite / "Lumbrel";
+    support::WriteFile(player, "#!/bin/sh\ngrep ^Cap /proc/self/status >\"$0.new\" && mv \"$0.new\" \"$0.rights\"\n");
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all);
+    const std::string video = support::RandomBytes(3'000'000);
+    const std::string url = session.server.Serve("/videos/clip.flv", video);
+    ChildProcess& kestrune = session.StartKestrune();
+
+    support::Run({"curl", "--silent", "--fail", "--output", "/dev/null", url});
+    session.desktop.Find("New URL: " + url);
+    session.desktop.Click("Downloaded");
+    session.desktop.Find(session.Download("clip.flv"));
+    session.desktop.Click("File");
+    session.desktop.Click("Exit");
+
+    EXPECT_EQ(kestrune.Wait(), 0) << kestrune.Output();
+    EXPECT_EQ(SavedTasks(session).size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session.Download("")), {}), 1);
+    EXPECT_TRUE(platform::ReadFile(session.Download("clip.flv")) == video);
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsFile(player + ".rights"); }));
+    for (const std::string set : {"CapInh", "CapPrm", "CapEff", "CapAmb"})
+        EXPECT_THAT(*platform::ReadFile(player + ".rights"), HasSubstr(set + ":\t0000000000000000"));
+}
+
+TEST(Kestrune, KilledInMidDownloadItKeepsEveryTaskAndResumes)
+{
+    UserSession session({false, 1}, "location /stalling/ { if ($http_range = '') { limit_rate 20k; } }");
+    session.Settings().WriteBool("Auto Start", true);
+    const std::vector<std::string> names = {"a.flv", "b.flv", "c.flv"};
+    const std::string video = support::RandomBytes(4'000'000);
+    ChildProcess& first = session.StartKestrune();
+    for (const std::string& name : names)
+        session.Browse(session.server.Serve("/stalling/" + name, video));
+    for (const std::string& name : names) {
+        ASSERT_TRUE(
+            WaitUntil([&] { return !platform::ReadFile(session.Download(name + ".DN")).value_or("").empty(); }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return SavedTasks(session).size() == names.size(); }));
+    first.Signal(SIGKILL);
+    first.Wait();
+
+    session.StartKestrune();
+    for (const std::string& name : names) {
+        ASSERT_TRUE(WaitUntil([&] { return platform::IsFile(session.Download(name)); }));
+        EXPECT_TRUE(platform::ReadFile(session.Download(name)) == video);
+    }
+}
+
+TEST(Kestrune, AFirstStartDetectsTheAdapterAndASignalEndsItAsExitDoes)
+{
+    UserSession session;
+    std::filesystem::remove_all(platform::ConfigFolder() + "Orvanel");
+    ChildProcess& kestrune = session.LaunchKestrune();
+    session.desktop.Find("A network adapter was found that can use:");
+    session.desktop.Click("OK");
+    session.desktop.Find("Option");
+
+    ChildProcess second({"setpriv", "--reuid", std::to_string(UserSession::kUser), session.suite / "Kestrune"});
+    session.desktop.Find("Kestrune is already running.");
+    second.Signal(SIGINT);
+    second.Wait();
+    EXPECT_EQ(session.Settings().ReadString("Net Adapter", "unsaved", 99), "unsaved");
+
+    kestrune.Signal(SIGTERM);
+    EXPECT_EQ(kestrune.Wait(), 0);
+    EXPECT_EQ(session.Settings().ReadString("Net Adapter", "", 99), support::NetworkNamespace::kAdapter);
+}
+
+TEST(Kestrune, AFailedDetectionStillLeadsToACapture)
+{
+    UserSession session;
+    session.Settings().WriteString("Net Adapter", "unplugged0");
+    session.SetSite("ProbePage", std::string("http://") + support::NetworkNamespace::kServerAddress + ":81/");
+    session.LaunchKestrune();
+    session.desktop.Find("Auto detect failed! Please ensure the internet connection is valid or you can set your "
+                         "adapter manually.");
+    session.desktop.Click("Cancel");
+    session.desktop.Find("Option");
+
+    EXPECT_TRUE(IsCaptured(session, "a.flv"));
+}
+
+TEST(Kestrune, WithoutTheRightToCaptureItSaysSoAndEnds)
+{
+    UserSession session;
+    std::filesystem::remove(session.suite / "Site.ini");
+    support::Run({"chown", "-R", std::to_string(UserSession::kUser), platform::HomeFolder()});
+    ChildProcess kestrune({"setpriv", "--reuid", std::to_string(UserSession::kUser), session.suite / "Kestrune"});
+
+    session.desktop.Find("Failed to start net capture!");
+    session.desktop.Click("OK");
+    session.desktop.Find(
+        "Failed to initialize Kestrune. Please ensure the internet connection is valid and try again.");
+    session.desktop.Click("OK");
+    EXPECT_NE(kestrune.Wait(), 0);
+    EXPECT_THAT(kestrune.Output(), HasSubstr("./run"));
+}
+
+TEST(Kestrune, MinimisedItHidesInTheTrayWhereThereIsOne)
+{
+    for (const bool tray : {true, false}) {
+        const support::TempHome home;
+        UserSession session({.tray = tray, .scale = 1});
+        session.StartKestrune();
+        const auto isListed = [] { return support::Run({"wmctrl", "-l"}).find("Kestrune") != std::string::npos; };
+        support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+        if (tray) {
+            ASSERT_TRUE(WaitUntil([&] { return !isListed(); }));
+            session.desktop.ClickTrayIcon(3);
+            session.desktop.Click("Show main window");
+            session.desktop.Find("Option");
+        }
+        EXPECT_TRUE(IsCaptured(session, "a.flv"));
+        EXPECT_TRUE(WaitUntil(isListed));
+    }
+}
+
+class KestrunePassword : public testing::TestWithParam<bool> {};
+
+TEST_P(KestrunePassword, IsSavedWithTheOptionsAndNeverInClear)
+{
+    const std::string password = "sw0rdfish-of-the-proxy";
+    std::optional<support::SecretService> keyring;
+    if (GetParam())
+        keyring.emplace();
+    UserSession session;
+    session.Settings().WriteString("Proxy Password", password);
+    session.StartKestrune();
+
+    session.desktop.Click("Option");
+    session.desktop.Click("OK");
+    ASSERT_TRUE(WaitUntil([&] { return session.Settings().ReadBinary("Proxy Password").has_value(); }));
+    EXPECT_FALSE(support::IsOnDiskInClear(platform::HomeFolder(), password));
+    EXPECT_FALSE(support::IsOnDiskInClear(session.suite.Path(), password));
+    EXPECT_EQ(platform::IsFile(platform::ConfigFolder() + "Orvanel/Secrets.key"), !keyring);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutKeyring, KestrunePassword, testing::Bool());
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "platform/core/Paths.h"
+#include "tests/mainapp/MainDlgFixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using enum DownloadStatus;
+
+using Persistence = MainDlgFixture;
+
+std::string SettingsText()
+{
+    return platform::ReadFile(platform::ConfigFolder() + "Orvanel/Kestrune.conf").value_or("");
+}
+
+std::string AutostartText()
+{
+    return platform::ReadFile(platform::ConfigFolder() + "autostart/Kestrune.desktop").value_or("");
+}
+
+TEST_F(Persistence, AFreshMachineGetsTheDefaults)
+{
+    support::WriteFile(folder / "KestruneLauncher", "");
+    std::filesystem::permissions(folder / "KestruneLauncher", std::filesystem::perms::owner_all);
+    Open();
+    EXPECT_TRUE(platform::IsFolder(Download("")));
+    EXPECT_TRUE(dialog->Settings().ShutDown);
+    EXPECT_THAT(AutostartText(), HasSubstr("Exec=\"" + folder / "KestruneLauncher" + "\"\nHidden=false\n"));
+
+    dialog.reset();
+    EXPECT_EQ(SettingsText(), "Current Version=text:2.0.20070925\nNet Adapter=text:\nLocation=text:" + Download("") +
+                                  "\nMax tasks=dword:5\nUse Proxy=dword:0\nProxy Address=text:\nProxy Port=dword:8000\n"
+                                  "Proxy Type=dword:0\nProxy User name=text:\nProxy Password=text:\n"
+                                  "Auto Detect=dword:1\nAuto Run=dword:1\nAuto Start=dword:0\nAuto Download=dword:1\n"
+                                  "Play Sound=dword:1\nAuto Play=dword:1\n");
+}
+
+TEST_F(Persistence, SettingsComeBackAndOtherProgramsValuesStay)
+{
+    CRegistryKey(kKestruneKey).WriteString("Current Version", "2.0.20080101");
+    Open();
+    CRegistryKey(kKestruneKey).WriteBool("Always on top", true);
+    dialog->Settings().MaxTasks = 7;
+    dialog->OnCommand(ID_TOOLS_AUTORUN);
+    dialog->OnCommand(ID_TOOLS_SHUTDOWN);
+
+    Open();
+    EXPECT_EQ(dialog->Settings().MaxTasks, 7u);
+    EXPECT_TRUE(dialog->Settings().ShutDown);
+    EXPECT_THAT(AutostartText(), HasSubstr("Hidden=true\n"));
+    EXPECT_THAT(SettingsText(), HasSubstr("Current Version=text:2.0.20070925\nAlways on top=dword:1\n"));
+}
+
+TEST_F(Persistence, WhatWasNotLoadedIsNotSavedOver)
+{
+    WriteTaskList(TaskFile(), {{1, "http://h/a.flv"}});
+    dialog.emplace(folder.Path());
+    dialog.reset();
+    EXPECT_EQ(ReadTaskList(TaskFile()).size(), 1u);
+    EXPECT_EQ(SettingsText(), "");
+}
+
+TEST_F(Persistence, TheTaskFileHasItsFixedForm)
+{
+    WriteTaskList(TaskFile(), {{65543, "http://h/a.flv", "/d/a.flv", 5'368'709'120, "note", Downloading}});
+    EXPECT_EQ(platform::ReadFile(TaskFile()),
+              "[Task Count]\nnCount=1\n[Task 0]\nTaskID=65543\nInputFilePath=http://h/a.flv\nOutputFilePath=/d/a.flv\n"
+              "FileSize=5368709120\nFileDetail=note\nTaskStatus=0\n");
+    EXPECT_EQ(ReadTaskList(TaskFile()).at(0).FileSize, 5'368'709'120u);
+}
+
+TEST_F(Persistence, AnUntidyTaskFileLosesNothingThatCounts)
+{
+    support::WriteFile(Download("kept.flv"), "x");
+    support::WriteFile(Download("half.flv.DN"), std::string(50, 'x'));
+    support::WriteFile(Download("over.flv.DN"), std::string(101, 'x'));
+    const auto task = [&](int section, int id, const std::string& url, const std::string& name, int status) {
+        return "[Task " + std::to_string(section) + "]\r\nTaskID=" + std::to_string(id) + "\r\nInputFilePath=" + url +
+               "\r\nOutputFilePath=" + Download(name) + "\r\nFileSize=100\r\nTaskStatus=" + std::to_string(status) +
+               "\r\n";
+    };
+    support::WriteFile(TaskFile(), "[Task Count]\r\nnCount=2000000000\r\n" + task(0, 1, "a", "half.flv", 1) +
+                                       task(1, 1, "repeated id", "over.flv", 3) + task(2, 2, "a", "twin.flv", 0) +
+                                       task(3, 3, "gone", "gone.flv", 2) + task(4, 4, "kept", "kept.flv", 2) +
+                                       task(900, 5, "odd status", "odd.flv", 7));
+    Open();
+
+    EXPECT_THAT(RowStatuses(), ElementsAre(Waiting, Failed, std::nullopt));
+    EXPECT_EQ(DownloadingList().Cell(0, 3).progress, 50);
+    EXPECT_EQ(DownloadingList().Cell(1, 3).progress, std::nullopt);
+    EXPECT_EQ(DownloadingList().Row(1).background, QColor(240, 240, 230));
+    EXPECT_EQ(DownloadedList().RowCount(), 1);
+    dialog.reset();
+    EXPECT_EQ(ReadTaskList(TaskFile()).size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "mainapp/SavePath.h"
+#include "platform/core/Text.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool NoTask(const std::string& /*path*/)
+{
+    return false;
+}
+
+TEST(SavePath, ANameComesFromTheAddressAndIsSafe)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h/path/Clip.FLV", "Clip.FLV"},
+        {"http://h/get_video?video_id=Ab12_x&t=9", "Ab12.flv"},
+        {"http://h/watch", "http.flv"},
+        {"http://h/get_video?video_id=../../x", ".flv"},
+        {"http://h/..\\..\\a||b\t\xff\xc3\xa9.flv", ".._.._a__b__\xc3\xa9.flv"},
+    };
+    for (const auto& [url, name] : cases)
+        EXPECT_EQ(FileNameFromUrl(url), name);
+}
+
+TEST(SavePath, AnyFileWhoseTitleBeginsWithTheNameIsAClash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc.flv", "abc7.flv"}, {"abcdef.flv", "abc7.flv"}, {"abc.txt", "abc7.flv"}, {"abc.flv.DN", "abc7.flv"},
+        {"ab.flv", "abc.flv"},   {"Abc.flv", "abc.flv"},     {"abc/file", "abc.flv"}, {"abc.flv/file", "abc7.flv"},
+    };
+    for (const auto& [present, name] : cases) {
+        const support::TempFolder folder;
+        support::WriteFile(folder / present, "x");
+        EXPECT_EQ(FindFreePath(folder / "abc.flv", 7, NoTask), folder / name) << present;
+    }
+}
+
+TEST(SavePath, ANumberedPathIsTestedAgain)
+{
+    const support::TempFolder folder;
+    support::WriteFile(folder / "a7.flv", "x");
+    const auto usedByTask = [&](const std::string& path) { return path == folder / "a8.flv"; };
+    EXPECT_EQ(FindFreePath(folder / "a.flv", 7, usedByTask), folder / "a9.flv");
+}
+
+TEST(SavePath, ALongNameIsShortenedSoThatItsPartFileFits)
+{
+    const support::TempFolder folder;
+    for (const char* letter : {"x", "€"}) {
+        std::string name;
+        for (int i = 0; i < 1000; ++i)
+            name += letter;
+        for (int round = 0; round < 2; ++round) {
+            const std::string path = FindFreePath(folder / name + ".flv", 65'000'000, NoTask).value();
+            EXPECT_LE(platform::CountCharacters(path), 260u);
+            EXPECT_TRUE(path.ends_with(round == 0 ? std::string(letter) + ".flv" : "65000000.flv")) << path;
+            support::WriteFile(path + ".DN", "x");
+        }
+    }
+    EXPECT_FALSE(FindFreePath("/" + std::string(258, 'd') + "/a.flv", 7, NoTask));
+}
+
+} // namespace
