@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 namespace {
 
@@ -32,8 +31,8 @@ double Detect(const std::string& path, const std::string& option, const std::str
 {
     const std::string log =
         Run({"ffmpeg", "-nostdin", "-nostats", "-copyts", "-i", path, option, filter, "-f", "null", "-"});
-    std::smatch match;
-    return std::regex_search(log, match, std::regex(label + ": ?([0-9.]+)")) ? std::stod(match[1]) : -1;
+    const std::size_t found = log.find(label + ":");
+    return found == std::string::npos ? -1 : std::stod(log.substr(found + label.size() + 1));
 }
 
 double PictureBegins(const std::string& path)
