@@ -1,13 +1,16 @@
 #include "benchmarks/Measure.h"
 #include "benchmarks/Traffic.h"
 #include "engine/capture/PacketSource.h"
-#include "engine/capture/TrafficCapture.h"
 #include "engine/capture/VideoDetectors.h"
+#include "mainapp/MainDlg.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "tests/support/ChildProcess.h"
+#include "platform/ui/Application.h"
+#include "tests/support/Nginx.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/Wait.h"
+
+#include <QTimer>
 
 #include <future>
 #include <iostream>
@@ -29,20 +32,35 @@ Urls VideoUrls()
     return urls;
 }
 
-void MeasureFrameToReport(const std::string& traffic, const Urls& urls)
+// The whole main window takes part, with its question to the server about each address.
+void MeasureFrameToRow(const std::string& traffic, const Urls& urls)
 {
     const NetworkNamespace network;
-    bench::Moments reported;
-    const platform::MessageReceiver window([&reported](const platform::Message& report) {
-        reported.try_emplace(*report.Data<std::string>(), std::chrono::steady_clock::now());
+    const support::Nginx server = network.OnServerSide([] {
+        return support::Nginx({"", NetworkNamespace::kServerAddress, 80});
     });
-    CTrafficCapture capture;
-    if (!capture.Init(window.Target(), 0) || !capture.Start(capture.FindDevice(NetworkNamespace::kAdapter).value()))
+    CRegistryKey settings(kKestruneKey);
+    settings.WriteString("Net Adapter", NetworkNamespace::kAdapter);
+    settings.WriteBool("Auto Detect", false);
+    settings.WriteBool("Auto Download", false);
+
+    CMainDlg window(platform::HomeFolder());
+    bench::Moments listed;
+    for (const auto* list : window.findChildren<platform::ProgressList*>()) {
+        QObject::connect(
+            list->model(), &QAbstractItemModel::rowsInserted, [&listed, list](const QModelIndex&, int row) {
+                listed.try_emplace(list->Cell(row, 1).text.toStdString(), std::chrono::steady_clock::now());
+            });
+    }
+    if (!window.OnInitDialog())
         throw std::runtime_error("cannot capture");
 
     auto planted = std::async(std::launch::async, [&] { return bench::ReplayAndPlant(network, traffic, urls); });
-    support::Await("the end of the replay", [&] { return planted.wait_for(0s) == std::future_status::ready; });
-    bench::PrintDelays("frame to report", planted.get(), reported);
+    QTimer wakeUp;
+    wakeUp.start(100ms);
+    while (planted.wait_for(0s) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::PrintDelays("frame to row", planted.get(), listed);
 }
 
 void RunDetectors(const std::string& file, const Urls& urls)
@@ -66,14 +84,17 @@ void RunNgrep(const std::string& file, const Urls& urls)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const support::TempHome home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const platform::Application application(argc, argv, "Kestrune", {});
     const support::TempFolder folder("/dev/shm/");
     const std::string file = folder / "traffic.pcap";
     const Urls urls = VideoUrls();
 
     bench::WriteCaptureFile(file, {});
-    MeasureFrameToReport(file, urls);
+    MeasureFrameToRow(file, urls);
 
     bench::WriteCaptureFile(file, urls);
     std::cout << "capture file: " << platform::GetFileStatus(file).value().size / 1'000'000 << " MB" << std::endl;

@@ -18,6 +18,16 @@ void PrintSeries(std::string_view name, const std::vector<double>& seconds)
     std::cout << name << platform::Format(": median %.3f s (%.3f to %.3f)", Median(seconds), least, most) << std::endl;
 }
 
+// That buffer is the only mapping of a socket.
+std::int64_t CaptureBufferKilobytes(const std::string& processFolder)
+{
+    constexpr std::string_view kField = "Rss:";
+    const std::string maps = platform::ReadFile(processFolder + "/smaps").value();
+    const std::size_t field = maps.find(kField, maps.find("socket:["));
+    return field == std::string::npos ? 0
+                                      : platform::LeadingNumber(std::string_view(maps).substr(field + kField.size()));
+}
+
 } // namespace
 
 double Seconds(const std::function<void()>& work)
@@ -69,7 +79,7 @@ ProcessUsage UsageOf(pid_t pid)
     return {
         .threads = field("Threads:"),
         .descriptors = std::distance(std::filesystem::directory_iterator(folder + "/fd"), {}),
-        .residentMegabytes = field("VmRSS:") / 1024.0,
+        .residentMegabytes = (field("VmRSS:") - CaptureBufferKilobytes(folder)) / 1024.0,
         .peakMegabytes = field("VmHWM:") / 1024.0,
         .cpuSeconds = cpu.tv_sec + cpu.tv_nsec / 1e9,
     };

@@ -26,6 +26,7 @@ void PrintRatio(std::string_view name, double ratio);
 struct ProcessUsage {
     long threads = 0;
     long descriptors = 0;
+    // Without the buffer of a capture, whose size is fixed.
     double residentMegabytes = 0;
     double peakMegabytes = 0;
     double cpuSeconds = 0;

@@ -3,7 +3,6 @@
 #include "benchmarks/Measure.h"
 #include "mainapp/MainDlg.h"
 #include "mainapp/TaskListFile.h"
-#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Application.h"
 #include "tests/support/UserSession.h"
@@ -40,15 +39,6 @@ double LoadAndSave(std::uint32_t count)
     });
 }
 
-// The capture's buffer is the only mapping of a socket.
-double CaptureBufferMegabytes(pid_t pid)
-{
-    const std::string maps = platform::ReadFile(platform::Format("/proc/%d/smaps", pid)).value();
-    const std::string_view field = "Rss:";
-    const std::size_t value = maps.find(field, maps.find("socket:[")) + field.size();
-    return platform::LeadingNumber(std::string_view(maps).substr(value)) / 1024.0;
-}
-
 void PrintIdleCost()
 {
     support::UserSession session;
@@ -58,8 +48,7 @@ void PrintIdleCost()
     const double seconds = bench::Seconds([] { std::this_thread::sleep_for(10s); });
     const bench::ProcessUsage after = bench::UsageOf(pid);
     std::cout << platform::Format("idle: %.2f %% CPU, %.1f MB resident without the capture buffer",
-                                  100 * (after.cpuSeconds - before.cpuSeconds) / seconds,
-                                  after.residentMegabytes - CaptureBufferMegabytes(pid))
+                                  100 * (after.cpuSeconds - before.cpuSeconds) / seconds, after.residentMegabytes)
               << std::endl;
 }
 

@@ -40,7 +40,9 @@ Notifier::Notifier(Picture skin, const QRect& textArea, MessageTarget owner)
       m_owner(std::move(owner))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
+    // Keeps the corners round on a desktop that does not blend windows.
     setMask(m_skin.Render(m_skin.Size(), 1).mask());
     QFont textFont = font();
     textFont.setPointSizeF(kFontPoints);
