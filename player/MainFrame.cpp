@@ -14,7 +14,8 @@ constexpr QPoint kMenuInset(10, 10);
 
 CMainFrame::CMainFrame(std::vector<std::string> playlist)
     : m_playlist(std::move(playlist)), m_receiver(std::bind_front(&CMainFrame::WindowProc, this)), m_menus(this),
-      m_view(m_receiver.Target(), this), m_bar(m_receiver.Target(), std::bind_front(&CMainFrame::GetPlayState, this), this),
+      m_view(m_receiver.Target(), this),
+      m_bar(m_receiver.Target(), std::bind_front(&CMainFrame::GetPlayState, this), this),
       m_mixer(std::bind_front(&CMainFrame::OnMixerChange, this))
 {
     setWindowTitle(strings::kProgramName);

@@ -82,8 +82,8 @@ void CPlayControlBar::CreateButtons()
           Skin(":/player/volume-thumb.svg", ":/player/volume-thumb.svg", ":/player/volume-thumb-mask.svg"));
 
     const std::pair<CImageButton*, CommandId> commands[] = {
-        {&m_playPause, IDC_PLAY_PAUSE}, {&m_previous, IDC_PREVIOUS},      {&m_next, IDC_NEXT},
-        {&m_mute, IDC_MUTE},            {&m_fullScreen, IDC_FULL_SCREEN},
+        {&m_playPause, IDC_PLAY_PAUSE},   {&m_previous, IDC_PREVIOUS}, {&m_next, IDC_NEXT}, {&m_mute, IDC_MUTE},
+        {&m_fullScreen, IDC_FULL_SCREEN},
     };
     for (const auto& [button, id] : commands)
         connect(button, &QAbstractButton::clicked, this, [this, command = id] { emit Command(command); });
@@ -223,6 +223,7 @@ void CPlayControlBar::mouseReleaseEvent(QMouseEvent* event)
     if (m_drag == Drag::Seek)
         m_frame.Post({.id = WM_SEEK_TO, .data = ThumbPosition{SeekTravel(), m_seekThumb.x() - kSeekHome.x()}});
     else if (m_drag == Drag::Volume)
-        m_frame.Post({.id = WM_SET_VOLUME, .data = ThumbPosition{kVolumeTravel, m_volumeThumb.x() - m_volumeTrack.x()}});
+        m_frame.Post(
+            {.id = WM_SET_VOLUME, .data = ThumbPosition{kVolumeTravel, m_volumeThumb.x() - m_volumeTrack.x()}});
     SetDrag(Drag::None);
 }

@@ -52,9 +52,8 @@ void PlayerMenus::Update(const CommandState& state)
     const bool playing = state.playState == PlayState::Playing;
     const bool sizable = open && state.mode != WindowMode::FullScreen;
     const std::pair<CommandId, bool> enabled[] = {
-        {ID_NORMAL_SIZE, sizable}, {ID_DOUBLE_SIZE, sizable},    {ID_FULL_SCREEN, open},
-        {ID_STOP, open},           {ID_VOLUME_UP, !state.muted}, {ID_VOLUME_DOWN, !state.muted},
-        {ID_FAST_PLAY, playing},   {ID_SNAPSHOT, playing},
+        {ID_NORMAL_SIZE, sizable},    {ID_DOUBLE_SIZE, sizable},      {ID_FULL_SCREEN, open},  {ID_STOP, open},
+        {ID_VOLUME_UP, !state.muted}, {ID_VOLUME_DOWN, !state.muted}, {ID_FAST_PLAY, playing}, {ID_SNAPSHOT, playing},
     };
     for (const auto& [id, value] : enabled)
         Item(id)->setEnabled(value);

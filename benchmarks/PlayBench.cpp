@@ -1,0 +1,68 @@
+// The processor time that Lumbrel and ffplay take to play one clip, start-up included, in a picture of the same size
+// on the same X server and sound server.
+
+#include "benchmarks/Measure.h"
+#include "engine/helpers/FileList.h"
+#include "platform/core/Text.h"
+#include "tests/support/Clips.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/SoundServer.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kClipSeconds = 20;
+constexpr int kRounds = 3;
+// The picture in Lumbrel's window of normal size.
+constexpr int kPictureWidth = 404;
+constexpr int kPictureHeight = 303;
+
+double Seconds(const timeval& time)
+{
+    return time.tv_sec + time.tv_usec / 1e6;
+}
+
+// Checks that the player was heard, because a silent one would win too easily.
+double CpuSeconds(const support::Command& command, const support::SoundServer& server, double& peakMegabytes)
+{
+    const double heardBefore = server.SecondsOfSound();
+    support::ChildProcess player(command);
+    if (player.Wait() != 0 || server.SecondsOfSound() - heardBefore < kClipSeconds * 0.9)
+        throw std::runtime_error(command.front() + " did not play the clip: " + player.Output());
+    peakMegabytes = player.Usage().ru_maxrss / 1024.0;
+    return Seconds(player.Usage().ru_utime) + Seconds(player.Usage().ru_stime);
+}
+
+} // namespace
+
+int main()
+{
+    const support::TempHome home;
+    const std::string clip = support::MakeClip(
+        home / "clip.flv", {.width = 640, .height = 480, .seconds = kClipSeconds, .options = {"-b:v", "1500k"}});
+    const support::Desktop desktop;
+    const support::SoundServer server;
+
+    const support::Command lumbrel{SUITE_FOLDER "Lumbrel", std::string(kPlayerListOption), FormatFileList({clip})};
+    // On a server without a graphics card ffplay would otherwise emulate one, at several times the cost.
+    const support::Command ffplay{"env",
+                                  "SDL_RENDER_DRIVER=software",
+                                  "SDL_FRAMEBUFFER_ACCELERATION=0",
+                                  "ffplay",
+                                  "-v",
+                                  "error",
+                                  "-autoexit",
+                                  "-x",
+                                  std::to_string(kPictureWidth),
+                                  "-y",
+                                  std::to_string(kPictureHeight),
+                                  clip};
+    double ourMegabytes = 0;
+    double peerMegabytes = 0;
+    const double ratio = bench::Compare({"Lumbrel", [&] { return CpuSeconds(lumbrel, server, ourMegabytes); }},
+                                        {"ffplay", [&] { return CpuSeconds(ffplay, server, peerMegabytes); }}, kRounds);
+    std::cout << platform::Format("peak memory: Lumbrel %.0f MB, ffplay %.0f MB\n", ourMegabytes, peerMegabytes);
+    bench::PrintRatio("play", ratio);
+}
