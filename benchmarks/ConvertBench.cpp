@@ -37,9 +37,10 @@ void ConvertBatch(const std::string& source, const std::string& destination, lon
     }
     const bench::ProcessUsage usage = bench::UsageOf(getpid());
     const struct mallinfo2 heap = mallinfo2();
-    std::cout << Format("peak %.1f MB; at the end %ld threads, %ld descriptors, %.2f MB of heap in use, %.1f MB resident\n",
-                        usage.peakMegabytes, usage.threads, usage.descriptors, (heap.uordblks + heap.hblkhd) / kMegabyte,
-                        usage.residentMegabytes);
+    std::cout << Format(
+        "peak %.1f MB; at the end %ld threads, %ld descriptors, %.2f MB of heap in use, %.1f MB resident\n",
+        usage.peakMegabytes, usage.threads, usage.descriptors, (heap.uordblks + heap.hblkhd) / kMegabyte,
+        usage.residentMegabytes);
 }
 
 std::string ConvertInChild(const std::string& source, const std::string& destination, int count = 1)
@@ -51,9 +52,10 @@ support::Command FfmpegCommand(const std::string& source, const std::string& des
 {
     const ProfileInfo profile = DefaultProfile().info;
     const long rate = std::lround(1e7 / profile.fAvgTimePerFrame);
-    const std::string settings = Format("-c:v wmv1 -s %dx%d -r %ld -g %ld -b:v %u -bt %u -c:a wmav2 -ar %u -ac %d -b:a 128k",
-                                        profile.wWidth, profile.wHeight, rate, 4 * rate, profile.dwVideoBitRate,
-                                        2 * profile.dwVideoBitRate, profile.nSamplesPerSec, profile.nChannels);
+    const std::string settings =
+        Format("-c:v wmv1 -s %dx%d -r %ld -g %ld -b:v %u -bt %u -c:a wmav2 -ar %u -ac %d -b:a 128k", profile.wWidth,
+               profile.wHeight, rate, 4 * rate, profile.dwVideoBitRate, 2 * profile.dwVideoBitRate,
+               profile.nSamplesPerSec, profile.nChannels);
     support::Command command = {"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", source};
     for (const std::string_view word : platform::Split(settings, " "))
         command.emplace_back(word);
@@ -72,15 +74,18 @@ int main(int argc, char** argv)
 
     const support::TempHome home;
     const std::string output = home / "out.wmv";
-    const std::string minute = support::MakeClip(home / "minute.flv", {.width = 640, .height = 480, .seconds = 60, .frameRate = 30});
+    const std::string minute =
+        support::MakeClip(home / "minute.flv", {.width = 640, .height = 480, .seconds = 60, .frameRate = 30});
     const std::string longer = home / "longer.flv";
     support::Run({"ffmpeg", "-nostdin", "-v", "error", "-stream_loop", "4", "-i", minute, "-c", "copy", longer});
     const std::string second = support::MakeClip(home / "second.flv", {.seconds = 1});
 
     const support::Command peer = FfmpegCommand(minute, output);
-    const double ratio = bench::Compare({"Vantrel", [&] { return bench::Seconds([&] { ConvertInChild(minute, output); }); }},
-                                        {"ffmpeg", [&] { return bench::Seconds([&] { support::Run(peer); }); }});
+    const double ratio =
+        bench::Compare({"Vantrel", [&] { return bench::Seconds([&] { ConvertInChild(minute, output); }); }},
+                       {"ffmpeg", [&] { return bench::Seconds([&] { support::Run(peer); }); }});
     std::cout << "1 minute:  " << ConvertInChild(minute, output) << "5 minutes: " << ConvertInChild(longer, output)
-              << "10 clips:  " << ConvertInChild(second, output, 10) << "100 clips: " << ConvertInChild(second, output, 100);
+              << "10 clips:  " << ConvertInChild(second, output, 10)
+              << "100 clips: " << ConvertInChild(second, output, 100);
     bench::PrintRatio("convert", ratio);
 }

@@ -76,7 +76,7 @@ public:
 
     // With frame capture, a file without video is refused.
     virtual bool OpenForPlayback(Path path, bool frameCapture) = 0;
-    // The destination keeps its content until Run. One that is the source file itself is refused.
+    // The destination keeps its content until Run creates it. One that is the source file itself is refused.
     virtual bool OpenForConversion(ConversionMode mode, Path source, Path destination, int version,
                                    std::string_view profileName, StreamType streamType) = 0;
     // Comes before GetSystemProfileCount and GetSystemProfileInfo.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <new>
 
 void* VantrelCreateInstance()

@@ -1,7 +1,5 @@
 #include "platform/media/AudioRenderer.h"
 
-#include <string>
-
 namespace platform {
 
 namespace {
@@ -16,13 +14,29 @@ bool HasSoundServer()
     return connected;
 }
 
+// The sink would skip filled-in silence, and its clock, which drives the graph, would not start after a seek.
+GstPadProbeReturn TreatSilenceAsSound(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    if (GST_BUFFER_FLAG_IS_SET(info->data, GST_BUFFER_FLAG_GAP)) {
+        info->data = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        GST_BUFFER_FLAG_UNSET(info->data, GST_BUFFER_FLAG_GAP);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 } // namespace
 
 Filter CreateAudioRenderer()
 {
-    // The sound drives the graph's clock, so its gaps are filled with silence. It keeps its pitch at any rate.
-    return CreateChain(HasSoundServer() ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink"
-                                        : "audioconvert ! audiorate ! fakesink sync=true");
+    // Gaps are filled with silence, and the sound keeps its pitch at any rate.
+    Filter renderer =
+        CreateChain(HasSoundServer() ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink name=sound"
+                                     : "audioconvert ! audiorate ! fakesink name=sound sync=true");
+    if (renderer) {
+        const Pin input = GetPin(GST_PAD_SINK, FindInChain(renderer.get(), "sound").get(), 1);
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, TreatSilenceAsSound, nullptr, nullptr);
+    }
+    return renderer;
 }
 
 } // namespace platform

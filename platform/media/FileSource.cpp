@@ -103,12 +103,21 @@ void FileSource::SetSeekTarget(GstClockTime time)
         reader.SetSeekTarget(time);
 }
 
+GstClockTime FileSource::Origin() const
+{
+    return std::ranges::find_if(m_readers, &StreamReader::HasStream)->Origin();
+}
+
 std::optional<GstClockTime> FileSource::Duration() const
 {
-    gint64 duration = 0;
-    if (!gst_element_query_duration(m_bin.get(), GST_FORMAT_TIME, &duration) || duration < 0)
+    gint64 reported = 0;
+    if (!gst_element_query_duration(m_bin.get(), GST_FORMAT_TIME, &reported) || reported < 0)
         return std::nullopt;
-    return duration;
+    // A splitter stretches the duration to every time stamp that it meets, also to a damaged one.
+    const auto* mended = std::ranges::find_if(m_readers, &StreamReader::HasMendedTime);
+    const GstClockTime duration = mended == m_readers.end() ? reported : mended->StatedDuration();
+    // Some files state their length, others the time of their end.
+    return duration > Origin() ? duration - Origin() : duration;
 }
 
 bool FileSource::FindStreams()

@@ -31,6 +31,8 @@ public:
     // Nothing leaves the pins before this, so they can be connected at leisure. An unconnected stream is never read.
     void ReleaseSamples();
     void SetSeekTarget(GstClockTime time);
+    // The time stamp at which the file begins.
+    GstClockTime Origin() const;
     std::optional<GstClockTime> Duration() const;
 
 private:

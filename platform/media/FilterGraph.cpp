@@ -122,7 +122,7 @@ bool FilterGraph::Seek(double seconds, double rate)
     if (!m_cued || std::isnan(seconds) || rate <= 0)
         return false;
     seconds = std::clamp(seconds, 0.0, kLatestPosition);
-    const auto target = static_cast<gint64>(seconds * GST_SECOND);
+    const auto target = static_cast<gint64>(seconds * GST_SECOND) + m_source->Origin();
     m_source->SetSeekTarget(target);
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, target, GST_SEEK_TYPE_NONE,
@@ -147,7 +147,7 @@ std::optional<double> FilterGraph::Position() const
     gint64 position = 0;
     if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position) || position < 0)
         return m_seekTarget;
-    return std::max(ToSeconds(position), m_seekTarget);
+    return std::max(ToSeconds(position) - ToSeconds(m_source->Origin()), m_seekTarget);
 }
 
 void FilterGraph::OnMessage(GstMessage* message)

@@ -10,22 +10,6 @@ namespace {
 // A leap in time that is longer than this, and lands beyond the end of the file, comes from a damaged time stamp.
 constexpr GstClockTimeDiff kLongestLeap = 30 * GST_SECOND;
 
-// A splitter resumes at the key frame before the target. The decoders drop what precedes the segment.
-void BeginSegmentAt(GstPadProbeInfo* info, GstClockTime target)
-{
-    const Handle<GstEvent, ReleaseMiniObject> original(GST_PAD_PROBE_INFO_EVENT(info));
-    GstSegment segment;
-    gst_event_copy_segment(original.get(), &segment);
-    if (segment.time < target) {
-        segment.start = std::min(segment.start + (target - segment.time), segment.stop);
-        segment.position = segment.start;
-        segment.time = target;
-    }
-    GstEvent* event = gst_event_new_segment(&segment);
-    gst_event_set_seqnum(event, gst_event_get_seqnum(original.get()));
-    info->data = event;
-}
-
 void ShiftBack(GstClockTime& time, GstClockTimeDiff shift)
 {
     if (GST_CLOCK_TIME_IS_VALID(time))
@@ -125,12 +109,12 @@ GstPadProbeReturn StreamReader::OnSample(GstPadProbeInfo* info)
     const GstClockTime time = GST_BUFFER_DTS_OR_PTS(sample);
     if (!GST_CLOCK_TIME_IS_VALID(time))
         return GST_PAD_PROBE_OK;
-    if (GST_CLOCK_TIME_IS_VALID(m_lastTime)) {
-        const GstClockTimeDiff leap = GST_CLOCK_DIFF(m_lastTime, time);
-        if (leap > kLongestLeap && time > m_statedDuration + kLongestLeap)
-            m_timeShift += leap;
-        else if (leap < -kLongestLeap)
-            m_timeShift = std::max<GstClockTimeDiff>(m_timeShift + leap, 0);
+    const GstClockTimeDiff leap = GST_CLOCK_DIFF(m_lastTime, time);
+    if (leap > kLongestLeap && time > m_statedDuration + kLongestLeap) {
+        m_timeShift += leap;
+        m_mended = true;
+    } else if (leap < -kLongestLeap) {
+        m_timeShift = std::max<GstClockTimeDiff>(m_timeShift + leap, 0);
     }
     m_lastTime = time;
     if (m_timeShift != 0) {
@@ -141,13 +125,32 @@ GstPadProbeReturn StreamReader::OnSample(GstPadProbeInfo* info)
     return GST_PAD_PROBE_OK;
 }
 
+void StreamReader::OnSegment(GstPadProbeInfo* info)
+{
+    const Handle<GstEvent, ReleaseMiniObject> original(GST_PAD_PROBE_INFO_EVENT(info));
+    GstSegment segment;
+    gst_event_copy_segment(original.get(), &segment);
+    if (IsSearching())
+        m_origin = segment.time;
+    m_lastTime = segment.start;
+    m_timeShift = 0;
+
+    // A splitter resumes at the key frame before the target. The decoders drop what precedes the segment.
+    if (const GstClockTime target = m_seekTarget; segment.time < target) {
+        segment.start = std::min(segment.start + (target - segment.time), segment.stop);
+        segment.position = segment.start;
+        segment.time = target;
+    }
+    GstEvent* event = gst_event_new_segment(&segment);
+    gst_event_set_seqnum(event, gst_event_get_seqnum(original.get()));
+    info->data = event;
+}
+
 GstPadProbeReturn StreamReader::OnEvent(GstPadProbeInfo* info)
 {
     switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
     case GST_EVENT_SEGMENT:
-        BeginSegmentAt(info, m_seekTarget);
-        m_lastTime = GST_CLOCK_TIME_NONE;
-        m_timeShift = 0;
+        OnSegment(info);
         return GST_PAD_PROBE_OK;
     case GST_EVENT_GAP:
         // A splitter declares a gap whenever a stream lags in the file, although its samples are still to come.

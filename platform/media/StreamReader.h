@@ -31,6 +31,12 @@ public:
     void GiveUp() { EndSearch(Search::Failed); }
 
     GstPad* OutputPin() const { return m_pin.get(); }
+    // The file's first time stamp, which is not 0 in a recording from the middle of a broadcast.
+    GstClockTime Origin() const { return m_origin; }
+    // The file's length as it was known at the first sample, before any damaged time stamp; 0 when it was not.
+    GstClockTime StatedDuration() const { return m_statedDuration; }
+    bool HasMendedTime() const { return m_mended; }
+
     void ReleaseSamples();
     // The stream's next segment begins no earlier than this.
     void SetSeekTarget(GstClockTime time) { m_seekTarget = time; }
@@ -43,6 +49,7 @@ private:
 
     void EndSearch(Search result);
     void OnPinAdded(GstPad* pin);
+    void OnSegment(GstPadProbeInfo* info);
     GstPadProbeReturn OnFlvBlock(GstPadProbeInfo* info);
     GstPadProbeReturn OnFirstSample(GstPadProbeInfo* info);
     GstPadProbeReturn OnSample(GstPadProbeInfo* info);
@@ -57,11 +64,13 @@ private:
     gulong m_hold = 0;
     std::atomic<Search> m_search = Search::Running;
     std::atomic<GstClockTime> m_seekTarget = 0;
+    std::atomic<GstClockTime> m_origin = 0;
+    std::atomic<GstClockTime> m_statedDuration = 0;
+    std::atomic<bool> m_mended = false;
 
     // Used on the reading thread only.
     FlvTagMask m_mask{m_type};
-    GstClockTime m_statedDuration = 0;
-    GstClockTime m_lastTime = GST_CLOCK_TIME_NONE;
+    GstClockTime m_lastTime = 0;
     GstClockTimeDiff m_timeShift = 0;
 };
 

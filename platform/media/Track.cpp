@@ -1,5 +1,7 @@
 #include "platform/media/Track.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {

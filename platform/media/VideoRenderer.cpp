@@ -9,8 +9,9 @@ namespace {
 template <GstSample* (*Pull)(GstAppSink*, GstClockTime)>
 GstFlowReturn HandOver(GstAppSink* sink, gpointer frame)
 {
-    if (Sample sample{Pull(sink, 0)})
-        static_cast<CurrentFrame*>(frame)->Set(std::move(sample));
+    // The sink goes on using the sample that it gave out. A copy shares the pixels.
+    if (const Sample sample{Pull(sink, 0)})
+        static_cast<CurrentFrame*>(frame)->Set(Sample(gst_sample_copy(sample.get())));
     return GST_FLOW_OK;
 }
 

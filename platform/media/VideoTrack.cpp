@@ -20,6 +20,8 @@ constexpr int kKeyFrameSeconds = 4;
 // The encoder may run this far ahead of its bit rate, or behind it.
 constexpr int kRateToleranceSeconds = 2;
 constexpr std::size_t kQueuedPictures = 4;
+// The length of the plane arrays that libavutil's image functions take.
+constexpr int kImagePlanes = 4;
 
 AVCodecID IdOf(VideoCodec codec)
 {
@@ -39,7 +41,7 @@ AvFrame OnBlack(const AVFrame& picture, QPoint corner, QSize size)
     AvFrame canvas = AllocatePicture(size, kPixelFormat);
     if (!canvas)
         return nullptr;
-    const std::ptrdiff_t strides[4] = {canvas->linesize[0], canvas->linesize[1], canvas->linesize[2]};
+    const std::ptrdiff_t strides[kImagePlanes] = {canvas->linesize[0], canvas->linesize[1], canvas->linesize[2]};
     av_image_fill_black(canvas->data, strides, kPixelFormat, AVCOL_RANGE_MPEG, size.width(), size.height());
     for (int plane = 0; picture.data[plane]; ++plane) {
         const int step = plane == 0 ? 1 : kChromaGrid;

@@ -76,6 +76,12 @@ const std::vector<Flaw>& HarmlessFlaws()
          })},
         {"all sound after all pictures",
          [](FlvFile& file) { std::ranges::stable_sort(file.tags, std::greater(), &FlvTag::kind); }},
+        {"recorded from the middle of a broadcast",
+         [](FlvFile& file) {
+             file.tags.erase(file.tags.begin());
+             for (FlvTag& tag : file.tags)
+                 tag.milliseconds += 1000000;
+         }},
         {"one time stamp is hours off", [](FlvFile& file) { file.tags[file.tags.size() / 2].milliseconds += 1 << 24; }},
     };
     return flaws;

@@ -189,18 +189,12 @@ TEST_F(PlaybackTest, FrameCaptureNeedsVideoAndMustBeAskedFor)
 
 TEST_F(PlaybackTest, FallsBackOnItsOwnDecoders)
 {
-    const std::string clip = Make({.seconds = 0.3});
-    // Read when GStreamer starts, so this needs a process of its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Read when GStreamer starts, which is here, since every test runs in a process of its own.
     setenv("GST_PLUGIN_FEATURE_RANK", "avdec_flv:NONE", 1);
-    EXPECT_EXIT(
-        {
-            const MediaGraphPtr graph = OpenPlayback(clip);
-            const bool played = graph && RunToEnd(*graph) == EC_COMPLETE;
-            _exit(played ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    const MediaGraphPtr graph = OpenPlayback(Make({.seconds = 0.3}));
     unsetenv("GST_PLUGIN_FEATURE_RANK");
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
 }
 
 TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
@@ -240,7 +234,10 @@ TEST_F(PlaybackTest, FlawedFilesPlayToTheirEnd)
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         const MediaGraphPtr graph = OpenPlayback(path);
-        ASSERT_TRUE(graph && graph->SetRate(16));
+        ASSERT_TRUE(graph && graph->Run());
+        EXPECT_LT(graph->GetDuration().value(), 12.2);
+        ASSERT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > 0.05; }));
+        ASSERT_TRUE(graph->SetCurrentPosition(2.5) && graph->SetRate(16));
         EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
     }
 }
