@@ -14,6 +14,7 @@ CAdapterPage::CAdapterPage(QWidget* parent, AppSettings& settings, CTrafficCaptu
     const platform::DialogUnits units(this);
     units.Add<QGroupBox>({QPoint(), kSize}, "Network Adapter ");
     m_devices = units.Add<QComboBox>({8, 20, 243, kFieldHeight});
+    m_devices->setAccessibleName(strings::kAdapterPage);
     auto* detect = units.Add<QPushButton>({191, 39, 60, kButtonSize.height()}, "Auto Detect");
     detect->setAutoDefault(false);
     connect(detect, &QPushButton::clicked, this, &CAdapterPage::OnAutoDetect);
