@@ -66,6 +66,7 @@ Filter FilterGraph::FindFilterByName(const char* name) const
 
 void FilterGraph::RemoveSource()
 {
+    FinishSeek();
     m_cued = false;
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     if (m_source) {
@@ -93,17 +94,31 @@ bool FilterGraph::Cue()
 {
     // The source is paused already, and would lose its pins if it went through the earlier states with the others.
     gst_element_set_locked_state(Source(), TRUE);
-    GstStateChangeReturn result = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
+    const GstStateChangeReturn result = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     gst_element_set_locked_state(Source(), FALSE);
     if (result == GST_STATE_CHANGE_FAILURE)
         return false;
     m_source->ReleaseSamples();
+    // Set before the test below, so that an error in between is not lost to both.
+    m_cued = AwaitFirstSamples();
+    return m_cued && !m_failed;
+}
+
+bool FilterGraph::AwaitFirstSamples() const
+{
     const auto deadline = std::chrono::steady_clock::now() + kCueTime;
+    GstStateChangeReturn result = GST_STATE_CHANGE_ASYNC;
     while (result == GST_STATE_CHANGE_ASYNC && !m_failed && std::chrono::steady_clock::now() < deadline)
         result = gst_element_get_state(m_pipeline.get(), nullptr, nullptr, kErrorCheckInterval);
-    // Set before the test below, so that an error in between is not lost to both.
-    m_cued = result == GST_STATE_CHANGE_SUCCESS;
-    return m_cued && !m_failed;
+    return result == GST_STATE_CHANGE_SUCCESS;
+}
+
+// A splitter that must index the file first completes the seek on its own thread. Another seek, or a stop, in the
+// midst of that can be lost or can hang.
+bool FilterGraph::FinishSeek()
+{
+    m_seeking = m_seeking && !AwaitFirstSamples();
+    return !m_seeking;
 }
 
 bool FilterGraph::Run()
@@ -119,7 +134,7 @@ void FilterGraph::Pause()
 
 bool FilterGraph::Seek(double seconds, double rate)
 {
-    if (!m_cued || std::isnan(seconds) || rate <= 0)
+    if (!m_cued || std::isnan(seconds) || rate <= 0 || !FinishSeek())
         return false;
     seconds = std::clamp(seconds, 0.0, kLatestPosition);
     const auto target = static_cast<gint64>(seconds * GST_SECOND) + m_source->Origin();
@@ -128,6 +143,7 @@ bool FilterGraph::Seek(double seconds, double rate)
     if (!gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, target, GST_SEEK_TYPE_NONE,
                           0))
         return false;
+    m_seeking = true;
     m_rate = rate;
     m_seekTarget = seconds;
     return true;

@@ -47,6 +47,8 @@ public:
     std::optional<double> Position() const;
 
 private:
+    bool AwaitFirstSamples() const;
+    bool FinishSeek();
     void RemoveDownstream(GstElement* filter);
     void OnMessage(GstMessage* message);
 
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<FileSource> m_source;
     double m_rate = 1;
     double m_seekTarget = 0;
+    bool m_seeking = false;
 };
 
 } // namespace platform

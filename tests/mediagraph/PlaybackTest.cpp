@@ -137,7 +137,8 @@ TEST_F(PlaybackTest, SeeksBetweenKeyFramesAndKeepsTheRate)
 
 TEST_F(PlaybackTest, SurvivesABurstOfSeeksAndEndsAfterOnePastTheEnd)
 {
-    const MediaGraphPtr graph = OpenPlayback(Make({.videoCodec = "libx264", .audioCodec = "aac", .seconds = 60}));
+    const std::string clip = Make({.videoCodec = "libx264", .audioCodec = "aac", .seconds = 60});
+    const MediaGraphPtr graph = OpenPlayback(clip);
     ASSERT_TRUE(graph && graph->Run());
     GraphListener listener(*graph);
     std::mt19937 random(1);
@@ -147,6 +148,12 @@ TEST_F(PlaybackTest, SurvivesABurstOfSeeksAndEndsAfterOnePastTheEnd)
     }
     EXPECT_TRUE(graph->SetCurrentPosition(1000));
     EXPECT_EQ(listener.AwaitEnd(), EC_COMPLETE);
+
+    // Each of these is ended while its splitters still index the file.
+    for (int i = 0; i < 10; ++i) {
+        const MediaGraphPtr brief = OpenPlayback(clip);
+        EXPECT_TRUE(brief && brief->Run() && brief->SetCurrentPosition(50));
+    }
 }
 
 TEST_F(PlaybackTest, SnapshotMatchesTheDecodedFrame)
