@@ -74,6 +74,16 @@ QPalette SuitePalette()
     return palette;
 }
 
+// The pictures of the menu items are drawn in the accent colour, and would vanish on it.
+QPalette MenuPalette()
+{
+    QPalette palette = SuitePalette();
+    palette.setColor(QPalette::Highlight, kSelection);
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
 } // namespace
 
 QFont DialogFont()
@@ -87,6 +97,7 @@ void Apply()
 {
     QApplication::setStyle(new SuiteStyle);
     QApplication::setPalette(SuitePalette());
+    QApplication::setPalette(MenuPalette(), "QMenu");
     QToolTip::setPalette(SuitePalette());
     QApplication::setFont(DialogFont());
 }
