@@ -46,7 +46,7 @@ int main()
     const support::SoundServer server;
 
     const support::Command lumbrel{SUITE_FOLDER "Lumbrel", std::string(kPlayerListOption), FormatFileList({clip})};
-    // On a server without a graphics card ffplay would otherwise emulate one, at several times the cost.
+    // On a server without a graphics card ffplay would otherwise emulate one, at about twice the cost.
     const support::Command ffplay{"env",
                                   "SDL_RENDER_DRIVER=software",
                                   "SDL_FRAMEBUFFER_ACCELERATION=0",

@@ -5,6 +5,7 @@
 CSegmentStatic::CSegmentStatic(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_line.setTextFormat(Qt::PlainText);
     SetBkColor({});
 }
 
@@ -50,5 +51,7 @@ void CSegmentStatic::OnSegmentsChanged()
     for (const TextSegment& segment : m_segments)
         text += segment.text;
     setAccessibleName(text);
+    m_line.setText(text.replace('\n', ' '));
+    m_line.prepare({}, font());
     update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QStaticText>
 #include <QWidget>
 
 #include <cstdint>
@@ -29,7 +30,8 @@ public:
     void SetBkColor(const QColor& colour);
 
 protected:
-    const std::vector<TextSegment>& Segments() const { return m_segments; }
+    // The texts of all segments, laid out once: a ticker draws them many times a second.
+    const QStaticText& Line() const { return m_line; }
     const QColor& BkColor() const { return m_background; }
 
 private:
@@ -37,5 +39,6 @@ private:
     void OnSegmentsChanged();
 
     std::vector<TextSegment> m_segments;
+    QStaticText m_line;
     QColor m_background;
 };

@@ -39,12 +39,7 @@ void CTickerStatic::paintEvent(QPaintEvent* /*event*/)
     m_backgroundPicture.DrawStretched(painter, rect());
 
     painter.setPen(m_textColour);
-    QRect area = rect();
-    area.setLeft(m_offset);
-    for (const TextSegment& segment : Segments()) {
-        painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine, segment.text);
-        area.setLeft(area.left() + fontMetrics().horizontalAdvance(segment.text));
-    }
+    painter.drawStaticText(m_offset, (height() - fontMetrics().height()) / 2, Line());
 }
 
 void CTickerStatic::UpdateTiming()
@@ -65,8 +60,5 @@ void CTickerStatic::OnTimer()
 
 int CTickerStatic::TextWidth() const
 {
-    int total = 0;
-    for (const TextSegment& segment : Segments())
-        total += fontMetrics().horizontalAdvance(segment.text);
-    return total;
+    return qRound(Line().size().width());
 }

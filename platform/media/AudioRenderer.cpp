@@ -28,10 +28,12 @@ GstPadProbeReturn TreatSilenceAsSound(GstPad*, GstPadProbeInfo* info, gpointer)
 
 Filter CreateAudioRenderer()
 {
-    // Gaps are filled with silence, and the sound keeps its pitch at any rate.
-    Filter renderer =
-        CreateChain(HasSoundServer() ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink name=sound"
-                                     : "audioconvert ! audiorate ! fakesink name=sound sync=true");
+    // Gaps are filled with silence, and the sound keeps its pitch at any rate. Feeding the server every 40 ms, not
+    // every 10, saves most of the wake-ups.
+    Filter renderer = CreateChain(
+        HasSoundServer()
+            ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
+            : "audioconvert ! audiorate ! fakesink name=sound sync=true");
     if (renderer) {
         const Pin input = GetPin(GST_PAD_SINK, FindInChain(renderer.get(), "sound").get(), 1);
         gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, TreatSilenceAsSound, nullptr, nullptr);
