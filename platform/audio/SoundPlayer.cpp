@@ -51,6 +51,8 @@ bool SoundPlayer::Play(std::string wavBytes)
     const std::optional<Wave> wave = ParseWave(*file);
     if (!wave)
         return false;
+    // Ended first, so that two sounds never overlap.
+    m_thread = {};
     try {
         m_thread = std::jthread([file, wave = *wave](const std::stop_token& stop) { PlayToEnd(wave, stop); });
     } catch (const std::system_error&) {

@@ -13,8 +13,8 @@ constexpr std::uint32_t kPcm = 1;
 std::uint32_t LittleEndian(std::string_view bytes)
 {
     std::uint32_t value = 0;
-    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte)
-        value = value << CHAR_BIT | static_cast<unsigned char>(*byte);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        value |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (i * CHAR_BIT);
     return value;
 }
 

@@ -8,6 +8,13 @@
 
 #include <csignal>
 
+// libpulse recycles its packets between threads through a lock-free list, which the thread sanitizer cannot see into.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libpulsecommon-\n";
+}
+
 namespace {
 
 using platform::MasterVolume;
