@@ -30,7 +30,7 @@ constexpr auto kSaveTime = 1s;
 
 std::string VideoOf(int number)
 {
-    return support::RandomBytes(250'000 + number % 7 * 50'000, number);
+    return support::RandomBytes(300'000 + number % 7 * 100'000, number);
 }
 
 class Soak {
