@@ -117,6 +117,7 @@ void CMainDlg::OnDownloadDone(const DownloadProgress& progress)
     const TaskRef task = m_tasks.Get(id);
     if (!task)
         return;
+    task->ReleaseWorker();
 
     if (progress.Result == DownloadResult::Stopped) {
         task->SetStatus(DownloadStatus::Waiting);

@@ -37,6 +37,8 @@ public:
     // Without force it returns at once, and the run reports its end. With force it waits for the run, serving sent
     // messages meanwhile, no end is reported, and the task is left waiting.
     void Stop(bool force);
+    // For the handler of kDownloadEnded: a thread that has ended keeps its stack until it is let go.
+    void ReleaseWorker() { m_worker.Cancel(); }
 
 private:
     void Run(const platform::MessageTarget& window, platform::MessageId message, bool fromScratch,
