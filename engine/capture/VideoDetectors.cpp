@@ -4,6 +4,9 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -17,25 +20,51 @@ constexpr std::string_view kMethod = "GET ";
 constexpr std::string_view kHostField = "Host: ";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Whether the marker stands in the frame, in any letter case, with the character at `anchor` exactly as it is. The
-// system finds a single byte many times faster than a text, so the anchor is the marker's rarest character.
-bool HoldsMarker(std::string_view frame, std::string_view marker, std::size_t anchor)
+// The compiler turns operations on this type into the processor's vector instructions.
+using Lanes [[gnu::vector_size(16)]] = signed char;
+
+// Three characters of a marker, by their offsets: enough to make a chance match rare.
+struct Signature {
+    std::string_view marker;
+    std::array<std::size_t, 3> offsets;
+};
+
+// The extension's dot may be a zero byte, and the service marker's letters may be capitals, so neither is tested.
+constexpr Signature kExtensionSignature{kExtension, {1, 2, 3}};
+constexpr Signature kServiceSignature{kServiceMarker, {3, 9, 18}};
+constexpr std::size_t kBytesPerStep = sizeof(Lanes) + kServiceMarker.size() - 1;
+
+inline Lanes HasCharacter(const char* bytes, std::string_view marker, std::size_t offset)
 {
-    for (std::size_t at = frame.find(marker[anchor], anchor); at != kNotFound;
-         at = frame.find(marker[anchor], at + 1)) {
-        const std::string_view rest = frame.substr(at - anchor);
-        if (platform::ToLower(rest.front()) == marker.front() && platform::StartsWithNoCase(rest, marker))
-            return true;
-    }
-    return false;
+    Lanes lanes;
+    std::memcpy(&lanes, bytes + offset, sizeof lanes);
+    return lanes == static_cast<signed char>(marker[offset]);
 }
 
-// Almost no frame holds an address, and this tells so without a copy. The extension's dot may be a zero byte.
+// For each of the first bytes, whether the marker may begin there.
+inline Lanes Matches(const char* bytes, const Signature& signature)
+{
+    const auto& [marker, offsets] = signature;
+    return HasCharacter(bytes, marker, offsets[0]) & HasCharacter(bytes, marker, offsets[1]) &
+           HasCharacter(bytes, marker, offsets[2]);
+}
+
+// Almost no frame holds an address, and this tells so in one pass, without a copy of it.
 bool MayHoldVideoUrl(std::string_view frame)
 {
-    constexpr std::string_view kLetters = kExtension.substr(1);
-    return HoldsMarker(frame, kLetters, kLetters.find('v')) ||
-           HoldsMarker(frame, kServiceMarker, kServiceMarker.find('?'));
+    Lanes found{};
+    const auto scan = [&found](const char* bytes) {
+        found |= Matches(bytes, kExtensionSignature) | Matches(bytes, kServiceSignature);
+    };
+    for (; frame.size() >= kBytesPerStep; frame.remove_prefix(sizeof(Lanes)))
+        scan(frame.data());
+
+    // A step reads beyond the places that it tests, so the frame's end is given padding.
+    std::array<char, 2 * kBytesPerStep> end{};
+    frame.copy(end.data(), frame.size());
+    for (std::size_t at = 0; at < frame.size(); at += sizeof(Lanes))
+        scan(&end[at]);
+    return std::bit_cast<std::array<std::uint64_t, 2>>(found) != std::array<std::uint64_t, 2>{};
 }
 
 void AddCandidate(Urls& urls, std::string_view head, std::string_view tail = {})
