@@ -1,5 +1,7 @@
 #include "controls/TickerStatic.h"
 
+#include "controls/OutlinedText.h"
+
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -38,8 +40,8 @@ void CTickerStatic::paintEvent(QPaintEvent* /*event*/)
     painter.fillRect(rect(), BkColor());
     m_backgroundPicture.DrawStretched(painter, rect());
 
-    painter.setPen(m_textColour);
-    painter.drawStaticText(m_offset, (height() - fontMetrics().height()) / 2, Line());
+    const QPoint start(m_offset, (height() - fontMetrics().height()) / 2);
+    DrawOutlinedText(painter, start, Line(), m_textColour, m_outlineColour);
 }
 
 void CTickerStatic::UpdateTiming()

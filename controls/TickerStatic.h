@@ -20,6 +20,7 @@ public:
     int GetSpeed() const { return m_speed; }
 
     void SetTextColor(const QColor& colour) { m_textColour = colour; }
+    void SetOutlineColor(const QColor& colour) { m_outlineColour = colour; }
     void SetBkBitmap(const platform::Picture& picture) { m_backgroundPicture = picture; }
 
     // Where the text begins.
@@ -39,4 +40,5 @@ private:
     QBasicTimer m_timer;
     int m_offset = 0;
     QColor m_textColour{127, 127, 127};
+    QColor m_outlineColour;
 };

@@ -66,10 +66,74 @@ private:
     const ProgressListModel& m_model;
 };
 
+class CheckHeader : public QHeaderView {
+public:
+    CheckHeader(ProgressListModel& model, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_model(model)
+    {
+        const auto redraw = [this] { viewport()->update(); };
+        connect(&model, &QAbstractItemModel::dataChanged, this, redraw);
+        connect(&model, &QAbstractItemModel::rowsInserted, this, redraw);
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, redraw);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int column) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, column);
+        if (const std::optional<bool> checked = m_model.AllChecked(column))
+            option->icon = BoxPicture(*checked);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!Toggle(*event))
+            QHeaderView::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (!Toggle(*event))
+            QHeaderView::mouseDoubleClickEvent(event);
+    }
+
+private:
+    QSize BoxSize() const
+    {
+        return {style()->pixelMetric(QStyle::PM_IndicatorWidth), style()->pixelMetric(QStyle::PM_IndicatorHeight)};
+    }
+
+    QPixmap BoxPicture(bool checked) const
+    {
+        QPixmap picture(BoxSize() * devicePixelRatio());
+        picture.setDevicePixelRatio(devicePixelRatio());
+        picture.fill(Qt::transparent);
+        QStyleOptionButton box;
+        box.rect.setSize(BoxSize());
+        box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+        QPainter painter(&picture);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter);
+        return picture;
+    }
+
+    bool Toggle(const QMouseEvent& event)
+    {
+        const int column = logicalIndexAt(event.pos());
+        const std::optional<bool> checked = m_model.AllChecked(column);
+        const int boxEnd = BoxSize().width() + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
+        if (!checked || event.button() != Qt::LeftButton || event.pos().x() > sectionViewportPosition(column) + boxEnd)
+            return false;
+        m_model.CheckAll(column, !*checked);
+        return true;
+    }
+
+    ProgressListModel& m_model;
+};
+
 } // namespace
 
 ProgressList::ProgressList(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new CheckHeader(m_model, this));
     setModel(&m_model);
     setItemDelegate(new CellDelegate(m_model, this));
     setSelectionMode(SingleSelection);

@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressListModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -10,6 +11,20 @@ void ProgressListModel::SetColumns(std::vector<ListColumn> columns)
     m_columns = std::move(columns);
     m_rows.clear();
     endResetModel();
+}
+
+std::optional<bool> ProgressListModel::AllChecked(int column) const
+{
+    if (column < 0 || column >= columnCount() || !m_columns[column].checkBox)
+        return std::nullopt;
+    const auto isChecked = [column](const ListRow& row) { return row.cells[column].checked.value_or(false); };
+    return !m_rows.empty() && std::ranges::all_of(m_rows, isChecked);
+}
+
+void ProgressListModel::CheckAll(int column, bool checked)
+{
+    for (int row = 0; row < rowCount(); ++row)
+        SetField(row, column, &ListCell::checked, std::optional(checked));
 }
 
 void ProgressListModel::AppendRow(ListRow row)

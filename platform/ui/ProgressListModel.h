@@ -17,6 +17,8 @@ struct ListColumn {
     int width = 0;
     // Whether a cell's whole text is also its tooltip.
     bool tooltips = false;
+    // Whether the title has a check box, which follows those of the cells and sets them all.
+    bool checkBox = false;
     // Where a text that does not fit gives way.
     Qt::TextElideMode elide = Qt::ElideRight;
 };
@@ -48,6 +50,10 @@ public:
     const ListColumn& Column(int column) const { return m_columns.at(column); }
     const std::deque<ListRow>& Rows() const { return m_rows; }
     const ListCell& Cell(int row, int column) const { return m_rows.at(row).cells.at(column); }
+
+    // Whether there are rows and all are checked; none for a column whose title has no check box.
+    std::optional<bool> AllChecked(int column) const;
+    void CheckAll(int column, bool checked);
 
     void AppendRow(ListRow row);
     void DeleteRows(int first, int count);

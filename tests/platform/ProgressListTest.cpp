@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressList.h"
 #include "tests/support/Widgets.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +41,24 @@ TEST_F(ProgressListTest, AClickBelowTheRowsSelectsNone)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(20, 150));
     EXPECT_EQ(clicks.at(0).at(0), ProgressList::kNoRow);
     EXPECT_EQ(list.SelectedRow(), ProgressList::kNoRow);
+}
+
+TEST_F(ProgressListTest, TheTitlesCheckBoxFollowsTheRowsAndSetsThemAll)
+{
+    list.SetColumns({{.title = "Name", .width = 200, .checkBox = true}});
+    for (const bool checked : {true, false})
+        list.AppendRow({{{.text = "row", .checked = checked}}});
+    QWidget* const titles = list.horizontalHeader()->viewport();
+    const auto clickAt = [&](int x) {
+        QTest::mouseClick(titles, Qt::LeftButton, {}, QPoint(x, titles->height() / 2));
+        return std::pair(*list.Cell(0, 0).checked, *list.Cell(1, 0).checked);
+    };
+    const QImage cleared = titles->grab().toImage();
+
+    EXPECT_EQ(clickAt(100), std::pair(true, false));
+    EXPECT_EQ(clickAt(8), std::pair(true, true));
+    EXPECT_NE(titles->grab().toImage(), cleared);
+    EXPECT_EQ(clickAt(8), std::pair(false, false));
 }
 
 TEST_F(ProgressListTest, ATooltipShowsMarkupAsText)
