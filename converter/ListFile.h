@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One row of the converter's list.
+struct FileEntry {
+    // Taken from the clock, and not unique.
+    std::uint32_t id = 0;
+    std::string input;
+    std::string output;
+};
+
+std::uint32_t NewFileId();
+
+std::string GetListFilePath(const std::string& programFolder);
+
+// Leaves out the entries whose input file is gone.
+std::vector<FileEntry> ReadListFile(const std::string& path);
+// Replaces the file in one step.
+void WriteListFile(const std::string& path, std::vector<FileEntry> entries);

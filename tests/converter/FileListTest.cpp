@@ -1,0 +1,153 @@
+#include "engine/helpers/RegistryKey.h"
+#include "platform/core/Paths.h"
+#include "tests/converter/ConverterFixture.h"
+
+#include <QFileDialog>
+
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr char kIncludeVideo[] = "Include Video in output file";
+constexpr char kIncludeAudio[] = "Include Audio in output file";
+
+class FileListTest : public ConverterFixture {
+protected:
+    std::string File(const std::string& name) const
+    {
+        WriteFile(folder / name, "FLV");
+        return folder / name;
+    }
+
+    QString Choice(const QString& combo) const { return Get<QComboBox>(combo).currentText(); }
+    QString Field(const QString& name) const { return Get<QLineEdit>(name).text(); }
+};
+
+TEST_F(FileListTest, NoTwoRowsShareAMadeOutput)
+{
+    Open(Texts{"/x/a.flv", "/y/a.flv", "/x/b.c.flv"});
+    EXPECT_THAT(Outputs(), ElementsAre(Output("a.wmv"), Output("a (2).wmv"), Output("b.c.wmv")));
+
+    TypeOutput(2, Output("a.asf"));
+    Click(kIncludeVideo);
+    EXPECT_THAT(Outputs(), ElementsAre(Output("a.wma"), Output("a (2).wma"), Output("a (3).wma")));
+    EXPECT_EQ(OutputField().text().toStdString(), Output("a (3).wma"));
+}
+
+TEST_F(FileListTest, BrowseAddsNewFilesWithTheDefaultFolder)
+{
+    for (const char* name : {"a.flv", "b.flv"})
+        WriteFile(platform::HomeFolder() + name, "FLV");
+    Open(Texts{platform::HomeFolder() + "a.flv"});
+    TypeOutput(0, folder / "videos/b.wmv");
+    Click("Set default folder");
+
+    useDialog = [](QDialog& picker) { Child(picker, "OK").click(); };
+    Click(strings::kBrowseTip);
+    EXPECT_THAT(Outputs(), ElementsAre(folder / "videos/b.wmv", folder / "videos/b (2).wmv"));
+    EXPECT_TRUE(platform::IsFolder(folder / "videos"));
+}
+
+TEST_F(FileListTest, TheOutputIsChosenInAFileDialogOfItsKind)
+{
+    Open(Texts{"/a.flv"});
+    TypeOutput(0, folder / "a.WMA");
+    useDialog = [this](QDialog& shown) {
+        EXPECT_EQ(static_cast<QFileDialog&>(shown).selectedNameFilter(), "Windows Media file (*.wma)");
+        shown.findChild<QLineEdit*>("fileNameEdit")->setText("b.wma");
+        shown.accept();
+    };
+    Click("Choose output file");
+    EXPECT_THAT(Outputs(), ElementsAre(folder / "b.wma"));
+}
+
+TEST_F(FileListTest, DeleteSelectsTheFollowingRowOrTheFirst)
+{
+    Open(Texts{"/a.flv", "/b.flv", "/c.flv", "/d.flv"});
+    List().SelectRow(1);
+    Click("Delete");
+    EXPECT_EQ(OutputField().text().toStdString(), Output("c.wmv"));
+    List().SelectRow(2);
+    Click("Delete");
+    EXPECT_EQ(List().SelectedRow(), 0);
+
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().viewport()->rect().bottomLeft() + QPoint(5, -5));
+    Click("Delete");
+    EXPECT_THAT(Inputs(), ElementsAre("/a.flv", "/c.flv"));
+    EXPECT_EQ(OutputField().text(), "");
+    EXPECT_FALSE(IsEnabled("Play"));
+}
+
+TEST_F(FileListTest, APathIsRefusedRatherThanCut)
+{
+    const std::string longest = '/' + std::string(254, 'a') + ".flv";
+    Open(Texts{'/' + longest, longest});
+    EXPECT_THAT(Inputs(), ElementsAre(longest));
+    TypeOutput(0, '/' + longest);
+    EXPECT_THAT(Outputs(), ElementsAre(""));
+    EXPECT_THAT(user.TakeMessages(), ElementsAre(strings::kPathTooLong, strings::kPathTooLong));
+}
+
+TEST_F(FileListTest, TheListAndTheChoicesComeBack)
+{
+    const std::string notText = File("caf\xe9.flv");
+    Open(Texts{File("a.flv"), File("gone.flv"), notText});
+    Click(kIncludeAudio);
+    TypeOutput(0, "/elsewhere/x.wmv");
+    QTest::keyClick(&Get<QComboBox>("Version"), Qt::Key_Down);
+    QTest::keyClick(&Get<QComboBox>("Profile"), Qt::Key_End);
+    const QString profile = Choice("Profile");
+    platform::RemoveFile(folder / "gone.flv");
+
+    Open();
+    EXPECT_THAT(Outputs(), ElementsAre("/elsewhere/x.wmv", HasSubstr("caf")));
+    EXPECT_EQ(Choice("Version"), "Windows Media version 8");
+    EXPECT_EQ(Choice("Profile"), profile);
+    EXPECT_FALSE(Get<QAbstractButton>(kIncludeAudio).isChecked());
+    EXPECT_EQ(Field("Audio"), "");
+    EXPECT_EQ(Field("Video"), "176x144  15fps  128kbps");
+
+    Open(Texts{});
+    EXPECT_THAT(Inputs(), IsEmpty());
+    EXPECT_THAT(*platform::ReadFile(folder / "Tarnwick.ini"),
+                testing::AllOf(HasSubstr("nCount=2"), testing::Not(HasSubstr("[FLV 2]"))));
+}
+
+TEST_F(FileListTest, DamagedSettingsStillStart)
+{
+    WriteFile(folder / "Tarnwick.ini", "[FLV Count]\nnCount=2147483647\n[FLV 7]\nInputFilePath=" + File("a.flv"));
+    CRegistryKey(kTarnwickKey).WriteDword("Version", 9);
+    CRegistryKey(kTarnwickKey).WriteDword("Stream Type", 7);
+    Open();
+    EXPECT_THAT(Inputs(), ElementsAre(folder / "a.flv"));
+    EXPECT_EQ(Choice("Version"), "Windows Media version 4");
+    EXPECT_EQ(Get<QComboBox>("Version").count(), 3);
+    EXPECT_THAT(user.TakeMessages(), ElementsAre(strings::kNoProfile));
+}
+
+TEST_F(FileListTest, ClearingTheLastStreamBringsBackAudio)
+{
+    Open();
+    Click(kIncludeAudio);
+    Click(kIncludeVideo);
+    EXPECT_THAT(user.TakeMessages(), ElementsAre(strings::kNoStream));
+    EXPECT_TRUE(Get<QAbstractButton>(kIncludeAudio).isChecked());
+    EXPECT_EQ(Field("Audio"), "44kHz  16Bits  2Channels");
+    EXPECT_EQ(Field("Video"), "");
+}
+
+TEST_F(FileListTest, EnterAndEscapeCloseTheDialogExceptOnTheSlider)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        Open();
+        QTest::keyClick(&Get<QWidget>("Preview position"), key);
+        EXPECT_TRUE(dialog->isVisible());
+        QTest::keyClick(&List(), key);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+} // namespace
