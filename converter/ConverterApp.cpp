@@ -5,18 +5,19 @@
 #include "engine/helpers/CodecSetup.h"
 #include "engine/helpers/FileList.h"
 #include "platform/core/Paths.h"
-#include "platform/ui/Prompts.h"
 #include "resources/converter/Strings.h"
+
+#include <cstdlib>
 
 CConverterApp::CConverterApp(int& argc, char** argv)
     : Application(argc, argv, strings::kProgramName, ":/converter/icon.svg")
 {}
 
-void CConverterApp::InitInstance()
+int CConverterApp::InitInstance()
 {
     const std::optional<std::vector<std::string>> files = ParseFileList(Arguments(), kConverterListOption);
-    if (!files && !TakeInstanceGuard())
-        return;
+    if (!files && !BecomeSingleInstance(strings::kProgramName, strings::kAlreadyRunning))
+        return EXIT_FAILURE;
     SetupCodecs();
     SetupOutputFolder(platform::ProgramFolder());
 
@@ -25,13 +26,5 @@ void CConverterApp::InitInstance()
     connect(this, &Application::DisplayLost, &dialog, &CConverterDlg::OnDestroy);
     dialog.show();
     Run();
-}
-
-bool CConverterApp::TakeInstanceGuard()
-{
-    using State = platform::SingleInstance::State;
-    const State state = m_instance.emplace(strings::kProgramName).GetState();
-    if (state == State::HeldByAnother)
-        platform::ShowMessage(nullptr, strings::kAlreadyRunning);
-    return state == State::Held;
+    return EXIT_SUCCESS;
 }

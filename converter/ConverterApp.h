@@ -1,19 +1,12 @@
 #pragma once
 
-#include "platform/core/SingleInstance.h"
 #include "platform/ui/Application.h"
 
-#include <optional>
-
+// Any number of copies that were given a list may run beside the one that was not.
 class CConverterApp : public platform::Application {
 public:
     CConverterApp(int& argc, char** argv);
 
-    // Runs the main dialog, and returns when the program is to end.
-    void InitInstance();
-
-private:
-    bool TakeInstanceGuard();
-
-    std::optional<platform::SingleInstance> m_instance;
+    // The program's whole life. Gives the exit status.
+    int InitInstance();
 };

@@ -3,6 +3,7 @@
 #include "converter/FlvPickerDlg.h"
 #include "converter/ListColumns.h"
 #include "converter/OutputPaths.h"
+#include "engine/helpers/ClockNumber.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Prompts.h"
 #include "resources/converter/Strings.h"
@@ -47,7 +48,7 @@ void CConverterDlg::AddFiles(const std::vector<std::string>& paths)
 
     for (const std::string& path : paths) {
         if (!IsTooLong(path))
-            AddListRow({NewFileId(), path, namer.MakeOutputPath(folder, path)});
+            AddListRow({ClockNumber(), path, namer.MakeOutputPath(folder, path)});
     }
     if (std::ranges::any_of(paths, IsTooLong))
         platform::ShowMessage(this, strings::kPathTooLong);

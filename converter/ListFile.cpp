@@ -4,11 +4,8 @@
 #include "engine/helpers/IniFile.h"
 #include "platform/core/Files.h"
 
-#include <QDateTime>
-
 namespace {
 
-constexpr int kMillisecondShift = 16;
 constexpr char kEntrySection[] = "FLV ";
 
 void ExchangeCount(CIniFile& file, bool load, int& count)
@@ -25,12 +22,6 @@ void ExchangeEntry(CIniFile& file, bool load, std::string_view section, FileEntr
 }
 
 } // namespace
-
-std::uint32_t NewFileId()
-{
-    const QTime now = QDateTime::currentDateTimeUtc().time();
-    return now.msec() << kMillisecondShift | now.second();
-}
 
 std::string GetListFilePath(const std::string& programFolder)
 {

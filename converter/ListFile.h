@@ -12,8 +12,6 @@ struct FileEntry {
     std::string output;
 };
 
-std::uint32_t NewFileId();
-
 std::string GetListFilePath(const std::string& programFolder);
 
 // Leaves out the entries whose input file is gone.

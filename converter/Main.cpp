@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    CConverterApp(argc, argv).InitInstance();
+    return CConverterApp(argc, argv).InitInstance();
 }

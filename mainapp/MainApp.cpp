@@ -3,8 +3,6 @@
 #include "engine/helpers/CodecSetup.h"
 #include "mainapp/MainDlg.h"
 #include "platform/core/Paths.h"
-#include "platform/core/SingleInstance.h"
-#include "platform/ui/Prompts.h"
 #include "resources/mainapp/Strings.h"
 
 #include <cstdlib>
@@ -13,13 +11,8 @@ CMainApp::CMainApp(int& argc, char** argv) : Application(argc, argv, strings::kP
 
 int CMainApp::InitInstance()
 {
-    using State = platform::SingleInstance::State;
-    const platform::SingleInstance instance("KESTRUNE");
-    if (instance.GetState() == State::HeldByAnother)
-        platform::ShowMessage(nullptr, strings::kAlreadyRunning);
-    if (instance.GetState() != State::Held)
+    if (!BecomeSingleInstance("KESTRUNE", strings::kAlreadyRunning))
         return EXIT_FAILURE;
-
     SetupCodecs();
 
     CMainDlg dialog(GetProgramFolder());

@@ -82,7 +82,6 @@ private:
     std::optional<std::string> MakeOutputPath(std::string_view url) const;
     std::optional<std::string> MakeUniquePath(std::string_view path) const;
     bool IsDuplicateTask(const std::string& url) const;
-    static std::uint32_t ClockNumber();
     std::uint32_t FreeTaskId(std::uint32_t id) const;
     void InsertTask(const TaskRecord& record);
     void OnDownloadProgress(const DownloadProgress& progress);

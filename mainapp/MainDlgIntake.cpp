@@ -1,14 +1,15 @@
 #include "mainapp/MainDlg.h"
 
+#include "engine/helpers/ClockNumber.h"
 #include "mainapp/ApplyUrlInfo.h"
 #include "mainapp/Messages.h"
 #include "mainapp/SavePath.h"
 #include "mainapp/dialogs/TaskDetailDlg.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "resources/mainapp/Strings.h"
 #include "webfile/UrlInfo.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <utility>
@@ -19,7 +20,7 @@ void CMainDlg::OnAddTask(const platform::Message& message)
     if (message.code == kCapturedUrl) {
         if (const auto* url = message.Data<std::string>())
             record.InputFilePath = *url;
-    } else if (CTaskDetailDlg(this, record, CTaskDetailDlg::Mode::NewTask, *MakeOutputPath({})).exec() != Accepted) {
+    } else if (CTaskDetailDlg(this, record, CTaskDetailDlg::Mode::NewTask, m_settings.Location).exec() != Accepted) {
         return;
     }
     const std::string url = record.InputFilePath;
@@ -48,6 +49,7 @@ void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& inf
         path = MakeUniquePath(*path);
     if (!path)
         return;
+    platform::CreateFolderTree(std::string(platform::FolderOf(*path)));
     record.OutputFilePath = *path;
     record.TaskID = FreeTaskId(ClockNumber());
     if (info)
@@ -62,9 +64,6 @@ void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& inf
 
 std::optional<std::string> CMainDlg::MakeOutputPath(std::string_view url) const
 {
-    platform::CreateFolder(m_settings.Location);
-    if (url.empty())
-        return m_settings.Location;
     return MakeUniquePath(m_settings.Location + FileNameFromUrl(url));
 }
 
@@ -76,13 +75,6 @@ std::optional<std::string> CMainDlg::MakeUniquePath(std::string_view path) const
 bool CMainDlg::IsDuplicateTask(const std::string& url) const
 {
     return m_tasks.FindByUrl(url) != nullptr;
-}
-
-std::uint32_t CMainDlg::ClockNumber()
-{
-    constexpr int kMillisecondsShift = 16;
-    const QTime now = QDateTime::currentDateTimeUtc().time();
-    return now.msec() << kMillisecondsShift | now.second();
 }
 
 std::uint32_t CMainDlg::FreeTaskId(std::uint32_t id) const

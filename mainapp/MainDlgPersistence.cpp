@@ -1,5 +1,6 @@
 #include "mainapp/MainDlg.h"
 
+#include "engine/helpers/ClockNumber.h"
 #include "mainapp/TaskListFile.h"
 #include "platform/core/Autostart.h"
 #include "platform/core/Files.h"

@@ -4,8 +4,6 @@
 
 // The main program's private messages.
 enum : platform::MessageId {
-    WM_NOTIFIER_CLICKED = 1147,
-    WM_TRAY_NOTIFY = 3025,
     WM_ADD_TASK = 3026,
     WM_ADAPTER_DETECT_DONE = 3027,
     WM_DOWNLOAD_NOTIFY = 3028,

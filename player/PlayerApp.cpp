@@ -2,29 +2,23 @@
 
 #include "engine/helpers/CodecSetup.h"
 #include "engine/helpers/FileList.h"
-#include "platform/ui/Prompts.h"
+#include "player/MainFrame.h"
 #include "resources/player/Strings.h"
+
+#include <cstdlib>
 
 CPlayerApp::CPlayerApp(int& argc, char** argv) : Application(argc, argv, strings::kProgramName, ":/player/icon.svg") {}
 
-bool CPlayerApp::InitInstance()
+int CPlayerApp::InitInstance()
 {
-    const auto files = ParseFileList(Arguments(), kPlayerListOption);
-    if (!files && !BecomeSingleInstance())
-        return false;
+    const std::optional<std::vector<std::string>> files = ParseFileList(Arguments(), kPlayerListOption);
+    if (!files && !BecomeSingleInstance(strings::kProgramName, strings::kAlreadyRunning))
+        return EXIT_FAILURE;
     SetupCodecs();
 
-    CMainFrame& frame = m_frame.emplace(files.value_or(std::vector<std::string>()));
+    CMainFrame frame(files.value_or(std::vector<std::string>()));
     connect(&frame, &CMainFrame::Closed, this, &Quit);
     frame.Start();
-    return true;
-}
-
-bool CPlayerApp::BecomeSingleInstance()
-{
-    using State = platform::SingleInstance::State;
-    const State state = m_singleInstance.emplace(strings::kProgramName).GetState();
-    if (state == State::HeldByAnother)
-        platform::ShowMessage(nullptr, strings::kAlreadyRunning);
-    return state == State::Held;
+    Run();
+    return EXIT_SUCCESS;
 }

@@ -29,8 +29,6 @@ public:
     bool HasSection(std::string_view section) const { return m_content.HasSection(section); }
     // Of the sections PREFIX0 to PREFIX<count - 1>, those that exist, in that order. A huge count costs nothing.
     std::vector<std::string> NumberedSections(std::string_view prefix, std::int64_t count) const;
-    // No count that the file states of its own sections can truly exceed this.
-    std::size_t GetSectionCount() const { return m_content.SectionCount(); }
 
     std::string GetString(std::string_view key, std::string_view fallback = {}, Section section = {});
     std::int64_t GetInt(std::string_view key, std::int64_t fallback = 0, Section section = {});

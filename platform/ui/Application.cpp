@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/Prompts.h"
 #include "platform/ui/Theme.h"
 
 #include <QIcon>
@@ -66,6 +67,14 @@ Application::Application(int& argc, char** argv, const QString& name, const QStr
 Application::~Application()
 {
     MessageQueue::OfThisThread()->SetWakeup({});
+}
+
+bool Application::BecomeSingleInstance(std::string_view name, const QString& alreadyRunning)
+{
+    const SingleInstance::State state = m_singleInstance.emplace(name).GetState();
+    if (state == SingleInstance::State::HeldByAnother)
+        ShowMessage(nullptr, alreadyRunning);
+    return state == SingleInstance::State::Held;
 }
 
 void Application::Run()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/core/SingleInstance.h"
+
 #include <QApplication>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,10 @@ public:
     // The arguments after the program's name, byte for byte.
     const std::vector<std::string>& Arguments() const { return m_arguments; }
 
+    // Takes the name for the rest of the program's life. False when it cannot be had; when that is because another
+    // copy holds it, the user has been shown `alreadyRunning`.
+    bool BecomeSingleInstance(std::string_view name, const QString& alreadyRunning);
+
     // Runs the event loop until Quit, which may have come already. Closing a window does not end it.
     void Run();
 
@@ -35,6 +42,7 @@ private:
     void WatchSignals();
 
     std::vector<std::string> m_arguments;
+    std::optional<SingleInstance> m_singleInstance;
     bool m_quitting = false;
 };
 

@@ -96,7 +96,7 @@ TEST_F(ProgramTest, OnlyAStartWithoutAListIsExclusiveAndShowsTheSavedOne)
     ChildProcess second({program});
     desktop->Find(strings::kAlreadyRunning);
     desktop->Click("OK");
-    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(second.Wait(), EXIT_FAILURE);
 
     const ChildProcess withList(WithList({"/given.flv"}));
     desktop->Find("/given.flv");

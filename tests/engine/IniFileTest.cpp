@@ -35,7 +35,7 @@ TEST(IniFile, AnyValueReadsBackWholeAndMakesNoKeys)
 
         CIniFile ini(IniPath(), "S");
         EXPECT_EQ(ini.GetString("Value", "absent"), value);
-        EXPECT_EQ(ini.GetSectionCount(), 1u);
+        EXPECT_FALSE(ini.HasSection("Evil"));
         EXPECT_EQ(ini.GetString("key"), "");
     }
 }
