@@ -8,13 +8,7 @@
 namespace {
 
 using namespace platform;
-
-std::string Replaced(std::string text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
+using support::Replaced;
 
 TEST(Signature, PassesOnlyForTheSignedContentNameAndKey)
 {

@@ -76,4 +76,11 @@ std::string RandomBytes(std::size_t size, std::uint64_t seed)
     return bytes;
 }
 
+std::string Replaced(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace support

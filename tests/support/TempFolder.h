@@ -37,5 +37,6 @@ public:
 // Creates the missing folders too.
 void WriteFile(const std::string& path, std::string_view bytes);
 std::string RandomBytes(std::size_t size, std::uint64_t seed = 1);
+std::string Replaced(std::string text, std::string_view from, std::string_view to);
 
 } // namespace support

@@ -54,12 +54,9 @@ TEST(UpdatePlan, AFileGoesIntoOneOfThreeFoldersOrNowhere)
 TEST(UpdatePlan, TakesAFileByKeywordOrByItsInstalledVersion)
 {
     const support::TempFolder suite;
-    std::string program = platform::ReadFile(SUITE_FOLDER "Nivvick").value();
+    const std::string program = platform::ReadFile(SUITE_FOLDER "Nivvick").value();
     support::WriteFile(suite / "program", program);
-    const std::string stamp("2.0.20070925\0", 13);
-    for (std::size_t at = 0; (at = program.find(stamp, at)) != std::string::npos;)
-        program.replace(at, stamp.size() - 1, "1, 0, 0, 123");
-    support::WriteFile(suite / "commas", program);
+    support::WriteFile(suite / "commas", support::Replaced(program, "2.0.20070925", "1, 0, 0, 123"));
     support::WriteFile(suite / "text", "no version");
 
     enum Outcome { Left, Taken, CheckFails };

@@ -2,7 +2,7 @@
 
 #include "platform/core/Text.h"
 
-UpdateServer::UpdateServer(const support::Nginx::Options& options) : m_web(options)
+UpdateServer::UpdateServer(const support::Nginx& web) : m_web(web)
 {
     WriteManifest();
 }
@@ -20,7 +20,6 @@ void UpdateServer::Offer(const std::string& name, std::string_view content, cons
 void UpdateServer::WriteSite(const std::string& suiteFolder, const std::optional<std::string>& publishers) const
 {
     support::WriteFile(suiteFolder + "Site.ini", "[Site]\nUpdateServer=" + m_web.Url("/") +
-                                                     "\nProbePage=" + m_web.Url("/") +
                                                      "\nPublishers=" + publishers.value_or(m_publisher.PublicKey()));
 }
 

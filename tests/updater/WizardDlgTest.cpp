@@ -92,7 +92,8 @@ protected:
         EXPECT_THAT(m_user.TakeMessages(), testing::ElementsAre(strings::kConfirmQuit));
     }
 
-    UpdateServer m_server;
+    const support::Nginx m_web;
+    UpdateServer m_server{m_web};
     const support::TempFolder m_suite;
     support::DialogUser m_user;
     std::optional<CWizardDlg> m_dialog;
@@ -107,7 +108,7 @@ TEST_F(Wizard, InstallsTheFilesInOrderThenRestartsKestrune)
     m_server.Offer("last", "last");
 
     OpenAndDownload();
-    EXPECT_TRUE(Texts().contains("Current version: 2.0.20070925  New version: 2.0.20080101"));
+    EXPECT_TRUE(Texts().contains("Current version: 2.0.20070925  New version: 2.0.20080925"));
     ASSERT_TRUE(ComesToRestartKestrune());
 
     EXPECT_EQ(ReadFile(m_suite / "system/drivers/driver"), driver);
@@ -140,7 +141,7 @@ TEST_F(Wizard, TheCheckFailsForANameThatClimbsOutNoManifestOrNoServer)
     EXPECT_TRUE(ComesToShow(strings::kCheckFailed));
     EXPECT_FALSE(Button("Download").isVisible());
 
-    std::filesystem::remove_all(m_server.Web().FilePath("/update"));
+    std::filesystem::remove_all(m_web.FilePath("/update"));
     Open();
     EXPECT_TRUE(ComesToShow(strings::kCheckFailed));
 
@@ -152,14 +153,13 @@ TEST_F(Wizard, TheCheckFailsForANameThatClimbsOutNoManifestOrNoServer)
 
 TEST_F(Wizard, NeitherInstallsNorRunsWhatNoPublisherSigned)
 {
-    const support::Nginx& web = m_server.Web();
-    const auto serveSignature = [&](const std::string& text) { web.Serve("/WinPcap.exe.minisig", text); };
+    const auto serveSignature = [&](const std::string& text) { m_web.Serve("/WinPcap.exe.minisig", text); };
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"no publishers", [&] { m_server.WriteSite(m_suite.Path(), ""); }},
         {"changed file", [&] { serveSignature(m_server.Publisher().Sign("WinPcap.exe", "#!/bin/sh\n")); }},
         {"unknown key", [&] { serveSignature(support::Publisher().Sign("WinPcap.exe", kLeavesAMark)); }},
         {"another name", [&] { serveSignature(m_server.Publisher().Sign("other", kLeavesAMark)); }},
-        {"no signature", [&] { platform::RemoveFile(web.FilePath("/WinPcap.exe.minisig")); }},
+        {"no signature", [&] { platform::RemoveFile(m_web.FilePath("/WinPcap.exe.minisig")); }},
     };
     m_server.Offer("earlier", "earlier");
     m_server.Offer("WinPcap.exe", kLeavesAMark);
@@ -205,7 +205,7 @@ TEST_F(Wizard, RetriesASilentServerUntilCancelled)
 TEST_F(Wizard, CancelDoesNotWaitForTheKeyring)
 {
     support::SecretService keyring;
-    StoreProxy(m_server.Web().Port());
+    StoreProxy(m_web.Port());
     keyring.Daemon().Signal(SIGSTOP);
     Open();
     ExpectCancelToAskAndEndAtOnce();
