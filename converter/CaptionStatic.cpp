@@ -7,5 +7,6 @@ void CCaptionStatic::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), platform::theme::kFrame);
-    DrawOutlinedText(painter, rect(), Qt::AlignCenter, text(), Qt::white, platform::theme::kAccent);
+    const QRect line = fontMetrics().boundingRect(rect(), Qt::AlignCenter, text());
+    DrawOutlinedText(painter, line.topLeft(), QStaticText(text()), Qt::white, platform::theme::kAccent);
 }
