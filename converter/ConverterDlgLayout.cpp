@@ -3,6 +3,7 @@
 #include "controls/ImageButton.h"
 #include "controls/TickerStatic.h"
 #include "converter/CaptionStatic.h"
+#include "converter/FlatComboBox.h"
 #include "converter/ImageSlider.h"
 #include "converter/VideoPane.h"
 #include "platform/ui/DialogUnits.h"
@@ -10,7 +11,6 @@
 #include "resources/converter/Strings.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -98,8 +98,8 @@ CImageButton* AddPictureButton(const DialogUnits& units, const QRect& place, con
 void CConverterDlg::CreateControls()
 {
     setWindowTitle(strings::kProgramName);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     SetBitmap(":/common/backdrop.svg");
 
     const DialogUnits units(this);
@@ -136,8 +136,9 @@ void CConverterDlg::CreatePreviewControls(const DialogUnits& units)
     m_slider->SetThumbBitmaps(":/converter/thumb.svg", ":/converter/thumb-active.svg");
     CentreIn(*m_slider, units.Pixels(sliderPlace), m_slider->size());
 
-    m_stPosition = units.Add<CCaptionStatic>({20, 286, 30, 8});
-    m_stDuration = units.Add<CCaptionStatic>({153, 286, 30, 8});
+    // As high as the slider, to line up with it, and wide enough for the text's outline.
+    m_stPosition = units.Add<CCaptionStatic>({18, 286, 34, 11});
+    m_stDuration = units.Add<CCaptionStatic>({151, 286, 34, 11});
     ShowTimes(0, 0);
 
     m_btnPlay = AddPictureButton(units, {19, 301, 15, 13}, PictureSkin("play", "preview-mask"), "Play preview",
@@ -150,7 +151,7 @@ void CConverterDlg::CreatePreviewControls(const DialogUnits& units)
     m_ticker = units.Add<CTickerStatic>({80, 302, 95, 9});
     m_ticker->SetBkColor(theme::kFrame);
     m_ticker->SetTextColor(Qt::white);
-    m_ticker->SetOutlineColor(theme::kAccent);
+    m_ticker->SetOutlineColor(theme::kDeep);
 }
 
 void CConverterDlg::CreateChoiceControls(const DialogUnits& units)
@@ -158,8 +159,8 @@ void CConverterDlg::CreateChoiceControls(const DialogUnits& units)
     m_choicePanel = units.Pixels({196, 153, 262, 141});
     m_chkIncludeVideo = AddText<QCheckBox>(units, {204, 164, 101, 10}, "Include Video in output file");
     m_chkIncludeAudio = AddText<QCheckBox>(units, {345, 164, 101, 10}, "Include Audio in output file");
-    m_cbVersion = AddField<QComboBox>(units, {205, 181, 24, 8}, "Version", {235, 180, 212, 12});
-    m_cbProfile = AddField<QComboBox>(units, {205, 199, 21, 8}, "Profile", {235, 198, 212, 12});
+    m_cbVersion = AddField<CFlatComboBox>(units, {205, 181, 24, 8}, "Version", {235, 180, 212, 12});
+    m_cbProfile = AddField<CFlatComboBox>(units, {205, 199, 21, 8}, "Profile", {235, 198, 212, 12});
     m_edDetail = AddField<QPlainTextEdit>(units, {205, 216, 19, 8}, "Detail", {235, 216, 212, 30});
     m_edDetail->document()->setDocumentMargin(kDetailMargin);
     m_edDetail->setReadOnly(true);

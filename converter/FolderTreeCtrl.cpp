@@ -40,6 +40,13 @@ public:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        // The selection would hide the button.
+        return hint == SH_ItemView_ShowDecorationSelected ? 0 : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
 private:
     QCommonStyle m_classic;
 };

@@ -2,7 +2,7 @@
 
 #include "tests/support/Clips.h"
 
-// An hour and 125 seconds that are made at once, and take far longer to convert than a test stays.
+// An hour and 125 seconds that are quickly made, and take far longer to convert than a test stays.
 inline std::string MakeLongClip(const std::string& path)
 {
     return support::MakeClip(path, {.audioCodec = "pcm_u8",
