@@ -133,6 +133,10 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
         return DownloadResult::Failed;
     if (!m_run.noResume && IsAlreadyComplete(m_run.savePath, m_run.response))
         return DownloadResult::AlreadyComplete;
+    // A file whose size has changed since the last pass is another file, and its end does not fit the old beginning.
+    const std::uint64_t earlierSize = m_run.progress.TotalBytes;
+    if (range.begin > 0 && earlierSize > 0 && earlierSize != range.fileSize)
+        return DownloadResult::Failed;
 
     PartFile file(m_run.savePath);
     if (!file.Open(range.begin))

@@ -159,6 +159,22 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
     }
 }
 
+TEST_F(HttpDownloader, NeverJoinsPiecesOfFilesOfDifferentSizes)
+{
+    const std::string longer = "abcdefghijkl";
+    const std::pair<std::string, std::optional<std::string>> secondRepliesAndFiles[] = {
+        {PartialReply(longer, 6, 12), std::nullopt},
+        {HttpReply("206 Partial Content", "67"), std::nullopt},
+        {HttpReply("200 OK", longer), longer},
+    };
+    for (const auto& [reply, file] : secondRepliesAndFiles) {
+        RemoveFiles();
+        const ScriptedServer server(ScriptedServer::Replies({Cut(HttpReply("200 OK", "0123456789"), 4), reply}));
+        EXPECT_EQ(Download(server.Url("/a.flv")), file ? Done : Failed) << reply;
+        EXPECT_EQ(Saved(), file);
+    }
+}
+
 TEST_F(HttpDownloader, GivesUpAfterItsRetriesOrTwentyRedirects)
 {
     const std::string busy = HttpReply("503 Busy");
