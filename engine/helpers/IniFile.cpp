@@ -112,10 +112,9 @@ void CIniFile::Clear()
 
 bool CIniFile::Flush()
 {
-    if (!m_changed)
-        return true;
-    m_changed = false;
-    return platform::WriteFileAtomically(m_path, m_content.Serialize(), platform::kPrivateFile);
+    if (m_changed)
+        m_changed = !platform::WriteFileAtomically(m_path, m_content.Serialize(), platform::kPrivateFile);
+    return !m_changed;
 }
 
 const std::string& CIniFile::Select(Section section)

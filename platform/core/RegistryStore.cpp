@@ -125,8 +125,7 @@ std::optional<RegistryValue> RegistryStore::Get(std::string_view name) const
 bool RegistryStore::Set(std::string_view name, const RegistryValue& value)
 {
     const UniqueFd lock = LockStore();
-    Load();
-    if (Get(name) == value)
+    if (Load() && Get(name) == value)
         return true;
 
     std::string text = std::string(name) + '=' + Encode(value);

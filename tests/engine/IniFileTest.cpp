@@ -58,4 +58,16 @@ TEST(IniFile, IsReplacedOnlyByAFlushAndKeepsTheOrderOfWriting)
     EXPECT_EQ(id, 0xFFFFFFFF);
 }
 
+TEST(IniFile, AFailedFlushKeepsItsChangesForTheNext)
+{
+    const std::string folder = platform::HomeFolder() + "later/";
+    CIniFile ini(folder + "list.ini", "S");
+    ini.WriteInt("Count", 1);
+    EXPECT_FALSE(ini.Flush());
+
+    platform::CreateFolder(folder);
+    EXPECT_TRUE(ini.Flush());
+    EXPECT_EQ(platform::ReadFile(folder + "list.ini"), "[S]\nCount=1\n");
+}
+
 } // namespace

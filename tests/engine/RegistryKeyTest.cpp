@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -48,6 +49,14 @@ TEST(RegistryKey, UnfitValuesReadAsTheDefault)
     EXPECT_EQ(key.ReadDword("text", 3), 3u);
     EXPECT_EQ(key.ReadDword("huge", 3), 3u);
     EXPECT_FALSE(key.ReadBinary("odd"));
+}
+
+TEST(RegistryKey, AWriteThatMissesTheDiskFailsEveryTime)
+{
+    CRegistryKey key(kKestruneKey);
+    std::filesystem::remove_all(platform::FolderOf(SettingsPath()));
+    EXPECT_FALSE(key.WriteDword("Max tasks", 5));
+    EXPECT_FALSE(key.WriteDword("Max tasks", 5));
 }
 
 TEST(RegistryKey, WritersAtOneTimeLoseNothing)
