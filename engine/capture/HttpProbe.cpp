@@ -6,8 +6,6 @@
 #include "platform/net/Adapters.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -37,9 +35,7 @@ public:
         : m_forward(owner, [this] { m_source.request_stop(); })
     {
         const bool started = m_timer.Start([this, limit](const std::stop_token& finished) {
-            std::mutex mutex;
-            std::unique_lock lock(mutex);
-            std::condition_variable_any().wait_for(lock, finished, limit, [] { return false; });
+            platform::SleepUnlessStopped(limit, finished);
             m_source.request_stop();
         });
         if (!started)

@@ -6,9 +6,9 @@
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/core/Worker.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <utility>
 
@@ -33,13 +33,6 @@ bool IsAlreadyComplete(const std::string& savePath, const HttpResponse& response
     const std::optional<platform::FileStatus> file = platform::GetFileStatus(savePath);
     return file && file->size == response.range.fileSize &&
            std::abs(file->modified - response.lastModified) <= kTimeTolerance;
-}
-
-void SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop)
-{
-    std::mutex mutex;
-    std::unique_lock lock(mutex);
-    std::condition_variable_any().wait_for(lock, stop, time, [] { return false; });
 }
 
 } // namespace
@@ -172,7 +165,7 @@ bool CHttpDownloader::WaitForRetry()
     const bool allowed =
         m_retryMode == RetryMode::Unlimited || (m_retryMode == RetryMode::Limited && m_run.retries++ <= m_retryMaximum);
     if (allowed)
-        SleepUnlessStopped(m_retryDelay, m_run.stop);
+        platform::SleepUnlessStopped(m_retryDelay, m_run.stop);
     return allowed;
 }
 

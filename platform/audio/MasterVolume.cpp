@@ -34,13 +34,6 @@ void OnServerEvent(pa_context*, pa_subscription_event_type_t, std::uint32_t, voi
     *static_cast<bool*>(outdated) = true;
 }
 
-void Pause(const std::stop_token& stop)
-{
-    std::mutex mutex;
-    std::unique_lock lock(mutex);
-    std::condition_variable_any().wait_for(lock, stop, kReconnectPause, [] { return false; });
-}
-
 } // namespace
 
 MasterVolume::MasterVolume(std::function<void()> onChange)
@@ -82,7 +75,7 @@ void MasterVolume::Run(const std::stop_token& stop)
         if (m_client->Connect(stop))
             FollowServer(stop);
         Publish(std::nullopt);
-        Pause(stop);
+        SleepUnlessStopped(kReconnectPause, stop);
     }
 }
 

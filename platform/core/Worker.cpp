@@ -2,10 +2,19 @@
 
 #include "platform/core/Messages.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
 namespace platform {
+
+bool SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop)
+{
+    std::mutex mutex;
+    std::unique_lock lock(mutex);
+    return !std::condition_variable_any().wait_for(lock, stop, time, [&stop] { return stop.stop_requested(); });
+}
 
 bool Worker::Start(std::function<void(std::stop_token)> body)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stop_token>
 #include <thread>
 
 namespace platform {
+
+// False when a stop request cut it short.
+bool SleepUnlessStopped(std::chrono::milliseconds time, const std::stop_token& stop);
 
 // A thread that is asked to stop, never killed, and that may be sending a message to the thread that waits for it.
 class Worker {

@@ -2,15 +2,14 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Worker.h"
 
 #include <libsecret/secret.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -62,9 +61,7 @@ private:
 
 void CancelWhenOverdue(std::stop_token finished, GCancellable* calls)
 {
-    std::mutex mutex;
-    std::unique_lock lock(mutex);
-    if (!std::condition_variable_any().wait_for(lock, finished, kPatience, [&] { return finished.stop_requested(); }))
+    if (SleepUnlessStopped(kPatience, finished))
         g_cancellable_cancel(calls);
 }
 
