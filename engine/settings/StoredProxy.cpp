@@ -41,12 +41,11 @@ bool StoredProxy::Write(CRegistryKey& key, const ProxySettings& proxy)
 
 std::string StoredProxy::ReadPassword(const CRegistryKey& key, std::stop_token stop)
 {
-    *this = {};
+    m_settledPassword.reset();
     const std::optional<platform::Bytes> blob = key.ReadBinary(kPassword);
     if (!blob)
         return key.ReadString(kPassword, "", kMaxTextLength);
     const std::optional<std::string> password = platform::UnprotectSecret(*blob, std::move(stop));
-    m_passwordUnreadable = !password;
     return m_settledPassword.emplace(platform::CutToCharacters(password.value_or(""), kMaxTextLength));
 }
 
@@ -57,6 +56,5 @@ bool StoredProxy::WritePassword(CRegistryKey& key, const std::string& password)
     if (!(password.empty() ? key.WriteString(kPassword, "") : WriteProtected(key, password)))
         return false;
     m_settledPassword = password;
-    m_passwordUnreadable = false;
     return true;
 }

@@ -14,9 +14,8 @@ public:
     // Of the address, the user and the password, in characters.
     static constexpr std::size_t kMaxTextLength = 259;
 
+    // A password that cannot be unprotected reads as empty.
     ProxySettings Read(const CRegistryKey& key, int defaultPort, std::stop_token stop = {});
-    // Whether the stored password could not be unprotected. It then reads as empty.
-    bool IsPasswordUnreadable() const { return m_passwordUnreadable; }
 
     // The password is written protected or not at all, and an unreadable one stays until another is given. False when
     // a value could not be written.
@@ -28,5 +27,4 @@ private:
 
     // The password for which the stored value can stay as it is.
     std::optional<std::string> m_settledPassword;
-    bool m_passwordUnreadable = false;
 };

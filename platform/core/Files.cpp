@@ -67,9 +67,10 @@ std::optional<std::string> ReadFile(const std::string& path)
     if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
 
+    constexpr std::size_t kBlockSize = 64 * 1024;
     std::string bytes;
     bytes.reserve(status.st_size);
-    std::array<char, 64 * 1024> block;
+    std::array<char, kBlockSize> block;
     for (;;) {
         const ssize_t count = TEMP_FAILURE_RETRY(read(file.Get(), block.data(), block.size()));
         if (count < 0)

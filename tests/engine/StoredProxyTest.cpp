@@ -63,7 +63,6 @@ TEST(StoredProxy, APasswordBehindALockedKeyringStaysUntilAnotherIsGiven)
     keyring.RestartLocked();
     StoredProxy stored;
     EXPECT_EQ(stored.Read(key, 1).password, "");
-    EXPECT_TRUE(stored.IsPasswordUnreadable());
     EXPECT_TRUE(stored.Write(key, {.user = "renamed"}));
     keyring.RestartUnlocked();
     EXPECT_EQ(ReadAnew().password, kPassword);
