@@ -8,7 +8,7 @@
 #include "platform/ui/Prompts.h"
 #include "resources/mainapp/Strings.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 
 #include <utility>
 
@@ -125,11 +125,22 @@ bool CMainDlg::StartCapture()
 void CMainDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    // Without a tray there would be no way back to a hidden window.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // The tray is the only way back to a hidden window, and a modal dialog keeps the clicks from its icon.
+    if (QSystemTrayIcon::isSystemTrayAvailable() && !QApplication::activeModalWidget()) {
         hide();
         m_tray->show();
     }
+}
+
+// Left to itself, Qt would look for a default button, and find the "Yes" of an open update question.
+void CMainDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        accept();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void CMainDlg::OnShowMainWindow()
@@ -138,4 +149,9 @@ void CMainDlg::OnShowMainWindow()
     showNormal();
     raise();
     activateWindow();
+    // The window manager minimised an open question along with this window, and does not bring it back by itself.
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        if (dialog->isVisible())
+            dialog->showNormal();
+    }
 }

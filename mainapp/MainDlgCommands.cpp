@@ -8,12 +8,26 @@
 #include "platform/ui/Prompts.h"
 #include "resources/mainapp/Strings.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace {
 
 // What a menu item needs of the shown list to be enabled.
 enum class Needs { Nothing, Rows, Selection, IdleSelection, RunningSelection, SearchHit };
+
+// A tray menu that the desktop draws stays usable behind a modal dialog. False when none is open.
+bool RaiseOpenDialog()
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog) {
+        dialog->showNormal();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    return dialog != nullptr;
+}
 
 } // namespace
 
@@ -129,7 +143,7 @@ void CMainDlg::OnAdapterTest()
 
 void CMainDlg::OnOptions()
 {
-    if (COptionDlg(this, m_capture, m_settings, m_site.ProbePage).exec() != Accepted)
+    if (RaiseOpenDialog() || COptionDlg(this, m_capture, m_settings, m_site.ProbePage).exec() != Accepted)
         return;
     SaveSettings();
 
@@ -158,5 +172,6 @@ void CMainDlg::OnHomePage()
 
 void CMainDlg::OnAbout()
 {
-    CAboutDlg(this, m_settings.CurrentVersion, m_site.HomePage).exec();
+    if (!RaiseOpenDialog())
+        CAboutDlg(this, m_settings.CurrentVersion, m_site.HomePage).exec();
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -18,6 +19,7 @@ protected:
     {
         const std::string url = server.Serve("/slow/a.flv", support::RandomBytes(20'000'000));
         std::vector<std::string> urls;
+        urls.reserve(count);
         for (int i = 0; i < count; ++i)
             urls.push_back(url + "?" + std::to_string(i));
         OpenWithTasks(urls);
@@ -177,6 +179,39 @@ TEST_F(Commands, AnAcceptedUpdateEndsTheProgramOnlyOnceTheWizardRuns)
     const QSignalSpy ended(&*dialog, &QDialog::finished);
     sayYes();
     EXPECT_TRUE(WasStarted("Nivvick", "\n"));
+    EXPECT_EQ(ended.size(), 1);
+}
+
+TEST_F(Commands, EnterAndEscapeEndTheProgramAndNeverAnswerTheUpdateQuestion)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        OfferVersion("2.0.20070101");
+        QMessageBox* question = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return question = dialog->findChild<QMessageBox*>(); }));
+        const QSignalSpy answered(question, &QMessageBox::buttonClicked);
+        const QSignalSpy ended(&*dialog, &QDialog::finished);
+
+        QTest::keyClick(&DownloadingList(), key);
+        EXPECT_EQ(ended.size(), 1) << key;
+        EXPECT_EQ(answered.size(), 0) << key;
+    }
+}
+
+TEST_F(Commands, BehindADialogTheTrayOpensNoSecondOneButStillExits)
+{
+    Open();
+    const QSignalSpy ended(&*dialog, &QDialog::finished);
+    int opened = 0;
+    const support::DialogUser user([&](QDialog& form) {
+        if (++opened == 1) {
+            for (const CommandId id : {ID_TOOLS_OPTIONS, ID_APP_ABOUT, ID_FILE_EXIT})
+                dialog->OnCommand(id);
+        }
+        form.reject();
+    });
+
+    dialog->OnCommand(ID_TOOLS_OPTIONS);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(ended.size(), 1);
 }
 

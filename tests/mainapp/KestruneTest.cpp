@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -28,6 +29,14 @@ bool IsCaptured(const UserSession& session, const std::string& name)
 {
     session.Browse(session.server.Serve("/" + name, support::RandomBytes(5000)));
     return WaitUntil([&] { return platform::IsFile(session.Download(name)); });
+}
+
+// Those that are neither hidden nor minimised.
+std::ptrdiff_t WindowsOnScreen(const std::string& title)
+{
+    ChildProcess search({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    search.Wait();
+    return std::ranges::count(search.Output(), '\n');
 }
 
 TEST(Kestrune, AVideoInTheTrafficBecomesOneTaskAndOneFileAndThePlayerGetsNoRights)
@@ -148,6 +157,34 @@ TEST(Kestrune, MinimisedItHidesInTheTrayWhereThereIsOne)
         EXPECT_TRUE(IsCaptured(session, "a.flv"));
         EXPECT_TRUE(WaitUntil(isListed));
     }
+}
+
+TEST(Kestrune, MinimisedBehindADialogItStaysWithinReach)
+{
+    UserSession session({.tray = true, .scale = 1});
+    session.StartKestrune();
+    session.desktop.Click("Option");
+    session.desktop.FindWindow("Option");
+
+    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+    ASSERT_TRUE(IsCaptured(session, "a.flv"));
+    support::Run({"wmctrl", "-F", "-a", "Kestrune"});
+    EXPECT_TRUE(WaitUntil([] { return WindowsOnScreen("Kestrune") == 1 && WindowsOnScreen("Option") == 1; }));
+}
+
+TEST(Kestrune, AnOpenUpdateQuestionComesBackFromTheTrayWithTheWindow)
+{
+    UserSession session({.tray = true, .scale = 1});
+    session.server.Serve("/update/Kestrune/FLVVersion.ini", "2.0.20070101");
+    session.SetSite("UpdateServer", session.server.Url("/"));
+    session.StartKestrune();
+    const auto onScreen = [](int count) { return WaitUntil([count] { return WindowsOnScreen("Kestrune") == count; }); };
+    ASSERT_TRUE(onScreen(2));
+
+    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "%@"});
+    ASSERT_TRUE(onScreen(0));
+    session.desktop.ClickTrayIcon(1);
+    EXPECT_TRUE(onScreen(2));
 }
 
 class KestrunePassword : public testing::TestWithParam<bool> {};
