@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kNameColumn = 0;
-constexpr char kWidestDate[] = " Wed May 00 00:00:00 0000 ";
+constexpr char kWidestDate[] = "  Wed May 00 00:00:00 0000  ";
 
 } // namespace
 

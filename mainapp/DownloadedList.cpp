@@ -17,7 +17,7 @@ void CDownloadedList::InitColumns()
     CreateImageList();
     SetWeightedColumns({
         {strings::kStatus, Qt::AlignHCenter, 45},
-        {strings::kFileName, Qt::AlignLeft, 195, true, Qt::ElideLeft},
+        {.title = strings::kFileName, .width = 195, .tooltips = true, .elide = Qt::ElideLeft},
         {strings::kSize, Qt::AlignRight, 60},
         {strings::kDate, Qt::AlignHCenter, 120, true},
         {strings::kDetail, Qt::AlignLeft, 130, true},

@@ -80,8 +80,11 @@ protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int column) const override
     {
         QHeaderView::initStyleOptionForIndex(option, column);
-        if (const std::optional<bool> checked = m_model.AllChecked(column))
+        if (const std::optional<bool> checked = m_model.AllChecked(column)) {
             option->icon = BoxPicture(*checked);
+            // The style leaves no gap behind an icon.
+            option->text.prepend("  ");
+        }
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -119,7 +122,7 @@ private:
     {
         const int column = logicalIndexAt(event.pos());
         const std::optional<bool> checked = m_model.AllChecked(column);
-        const int boxEnd = BoxSize().width() + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin);
+        const int boxEnd = BoxSize().width() + 2 * theme::kCellMargin;
         if (!checked || event.button() != Qt::LeftButton || event.pos().x() > sectionViewportPosition(column) + boxEnd)
             return false;
         m_model.CheckAll(column, !*checked);

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStyleOption>
+#include <QTableView>
 #include <QToolTip>
 
 namespace platform::theme {
@@ -18,6 +20,16 @@ constexpr QColor kVisitedLink(104, 82, 160);
 class SuiteStyle : public QProxyStyle {
 public:
     SuiteStyle() : QProxyStyle("Fusion") {}
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (element != SE_HeaderLabel || !header)
+            return QProxyStyle::subElementRect(element, option, widget);
+        // A title lines up with its cells; a centred one may use the whole of a narrow column.
+        const int margin = header->textAlignment.testFlag(Qt::AlignHCenter) ? 0 : kCellMargin;
+        return header->rect.adjusted(margin, 0, -margin, 0);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override
@@ -37,6 +49,9 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
+        // A cell's text keeps one pixel more than this from its edges.
+        if (metric == PM_FocusFrameHMargin && qobject_cast<const QTableView*>(widget))
+            return kCellMargin - 1;
         return metric == PM_MessageBoxIconSize ? kBoxIconSize : QProxyStyle::pixelMetric(metric, option, widget);
     }
 

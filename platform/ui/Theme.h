@@ -13,6 +13,9 @@ inline constexpr QColor kAccent(21, 131, 168);
 inline constexpr QColor kBright(53, 180, 217);
 inline constexpr QColor kDeep(18, 57, 77);
 
+// Between the edges of a list's cell and its text.
+inline constexpr int kCellMargin = 5;
+
 // Tahoma, else the system's sans font.
 QFont DialogFont();
 
