@@ -8,5 +8,5 @@ void CCaptionStatic::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.fillRect(rect(), platform::theme::kFrame);
     const QRect line = fontMetrics().boundingRect(rect(), Qt::AlignCenter, text());
-    DrawOutlinedText(painter, line.topLeft(), QStaticText(text()), Qt::white, platform::theme::kDeep);
+    DrawOutlinedText(painter, line.topLeft(), QStaticText(text()), Qt::white, platform::theme::kOutline);
 }

@@ -151,7 +151,7 @@ void CConverterDlg::CreatePreviewControls(const DialogUnits& units)
     m_ticker = units.Add<CTickerStatic>({80, 302, 95, 9});
     m_ticker->SetBkColor(theme::kFrame);
     m_ticker->SetTextColor(Qt::white);
-    m_ticker->SetOutlineColor(theme::kDeep);
+    m_ticker->SetOutlineColor(theme::kOutline);
 }
 
 void CConverterDlg::CreateChoiceControls(const DialogUnits& units)

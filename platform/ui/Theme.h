@@ -10,7 +10,7 @@ inline constexpr QColor kBackground(236, 243, 246);
 inline constexpr QColor kFrame(190, 214, 224);
 inline constexpr QColor kSelection(210, 234, 246);
 inline constexpr QColor kAccent(21, 131, 168);
-inline constexpr QColor kBright(53, 180, 217);
+inline constexpr QColor kOutline(21, 101, 138);
 inline constexpr QColor kDeep(18, 57, 77);
 
 // Between the edges of a list's cell and its text.
