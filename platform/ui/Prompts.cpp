@@ -8,14 +8,19 @@
 namespace platform {
 namespace {
 
-// Qt reads the patterns from the names.
-QString FilterNames(const QString& filter)
+// Qt reads the pattern from a last pair of brackets, which this option hides.
+constexpr QFileDialog::Option kNamesOnly = QFileDialog::HideNameFilterDetails;
+
+QString NameFilters(const QString& filter)
 {
     const QStringList fields = filter.split('|', Qt::SkipEmptyParts);
-    QStringList names;
-    for (qsizetype i = 0; i < fields.size(); i += 2)
-        names << fields[i];
-    return names.join(";;");
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        // To Qt, "*.*" means only the names that have a dot.
+        const QString pattern = fields[i + 1] == "*.*" ? "*" : fields[i + 1];
+        filters << fields[i] + " (" + pattern + ')';
+    }
+    return filters.join(";;");
 }
 
 std::optional<std::string> Chosen(const QString& path)
@@ -55,12 +60,12 @@ std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, c
 
 std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& filter)
 {
-    return Chosen(QFileDialog::getOpenFileName(parent, {}, {}, FilterNames(filter)));
+    return Chosen(QFileDialog::getOpenFileName(parent, {}, {}, NameFilters(filter), nullptr, kNamesOnly));
 }
 
 std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& proposal, const QString& filter)
 {
-    return Chosen(QFileDialog::getSaveFileName(parent, {}, proposal, FilterNames(filter)));
+    return Chosen(QFileDialog::getSaveFileName(parent, {}, proposal, NameFilters(filter), nullptr, kNamesOnly));
 }
 
 } // namespace platform
