@@ -12,10 +12,11 @@ struct FormatPair {
     AVPixelFormat pixels;
 };
 
+// The alpha plane of A420 is left unread, or the window and the snapshot would get transparent pixels.
 const FormatPair kFormats[] = {
-    {GST_VIDEO_FORMAT_I420, AV_PIX_FMT_YUV420P},  {GST_VIDEO_FORMAT_Y42B, AV_PIX_FMT_YUV422P},
-    {GST_VIDEO_FORMAT_Y444, AV_PIX_FMT_YUV444P},  {GST_VIDEO_FORMAT_NV12, AV_PIX_FMT_NV12},
-    {GST_VIDEO_FORMAT_A420, AV_PIX_FMT_YUVA420P}, {GST_VIDEO_FORMAT_BGR, AV_PIX_FMT_BGR24},
+    {GST_VIDEO_FORMAT_I420, AV_PIX_FMT_YUV420P}, {GST_VIDEO_FORMAT_Y42B, AV_PIX_FMT_YUV422P},
+    {GST_VIDEO_FORMAT_Y444, AV_PIX_FMT_YUV444P}, {GST_VIDEO_FORMAT_NV12, AV_PIX_FMT_NV12},
+    {GST_VIDEO_FORMAT_A420, AV_PIX_FMT_YUV420P}, {GST_VIDEO_FORMAT_BGR, AV_PIX_FMT_BGR24},
 };
 
 PixelLayout LayoutOf(const GstVideoInfo& info, const GstCaps* type)

@@ -26,40 +26,43 @@ Profile ProfileNamed(std::string_view beginning, std::optional<StreamType> strea
     throw std::runtime_error("no such profile");
 }
 
-// The first time that one of ffmpeg's detectors reports under a label.
-double Detect(const std::string& path, const std::string& option, const std::string& filter, const std::string& label)
-{
-    const std::string log =
-        Run({"ffmpeg", "-nostdin", "-nostats", "-copyts", "-i", path, option, filter, "-f", "null", "-"});
-    const std::size_t found = log.find(label + ":");
-    return found == std::string::npos ? -1 : std::stod(log.substr(found + label.size() + 1));
-}
+// The first times that ffmpeg's detectors report, or -1.
+struct Changes {
+    double pictureBegins;
+    double soundBegins;
+    double silenceBegins;
+};
 
-double PictureBegins(const std::string& path)
+Changes Detect(const std::string& path)
 {
-    return Detect(path, "-vf", "blackdetect=d=0.5", "black_end");
-}
-
-double SoundBegins(const std::string& path)
-{
-    return Detect(path, "-af", "silencedetect=n=-40dB:d=0.5", "silence_end");
+    const std::string log = Run({"ffmpeg", "-nostdin", "-nostats", "-copyts", "-i", path, "-vf", "blackdetect=d=0.5",
+                                 "-af", "silencedetect=n=-40dB:d=0.3", "-f", "null", "-"});
+    const auto first = [&](std::string_view label) {
+        const std::size_t found = log.find(label);
+        return found == std::string::npos ? -1 : std::stod(log.substr(found + label.size()));
+    };
+    return {first("black_end:"), first("silence_end:"), first("silence_start:")};
 }
 
 class ConversionTest : public testing::Test {
 protected:
     std::string Make(const Clip& clip = {}) const { return MakeClip(m_folder / "clip.flv", clip); }
 
-    MediaFacts Convert(const std::string& source, const Profile& profile = ProfileNamed("Small video")) const
+    MediaFacts Convert(const std::string& source, const Profile& profile = ProfileNamed("Small video"))
     {
         const MediaGraphPtr graph = OpenConversion(source, m_output, profile);
         if (!graph || RunToEnd(*graph) != EC_COMPLETE)
             throw std::runtime_error("cannot convert " + source);
-        EXPECT_EQ(DecodingErrors(m_output), "");
+        m_results.push_back(m_folder / std::to_string(m_results.size()));
+        std::filesystem::copy_file(m_output, m_results.back());
         return Probe(m_output);
     }
 
+    void TearDown() override { EXPECT_EQ(DecodingErrors(m_results), ""); }
+
     TempFolder m_folder;
     const std::string m_output = m_folder / "out: é.wmv";
+    std::vector<std::string> m_results;
 };
 
 TEST_F(ConversionTest, ReadsEveryCodec)
@@ -78,7 +81,21 @@ TEST_F(ConversionTest, ReadsEveryCodec)
         const MediaFacts facts = Convert(source);
         EXPECT_TRUE(facts.video && facts.audio);
         EXPECT_NEAR(facts.seconds, Probe(source).seconds, 0.2);
-        EXPECT_EQ(Detect(m_output, "-af", "silencedetect=n=-40dB:d=0.3", "silence_start"), -1);
+        EXPECT_EQ(Detect(m_output).silenceBegins, -1);
+    }
+}
+
+TEST_F(ConversionTest, ReadsVp6)
+{
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "plain");
+        const MediaFacts facts = Convert(MakeVp6Clip(m_folder / "vp6.flv", alpha));
+        ASSERT_TRUE(facts.video && facts.audio);
+        EXPECT_NEAR(facts.seconds, 0.4, 0.2);
+        const std::size_t centre = facts.video->height / 2 * facts.video->width + facts.video->width / 2;
+        const std::string pixel = DecodeFrame(m_output).substr(centre * 4, 3);
+        EXPECT_THAT(std::vector<std::uint8_t>(pixel.begin(), pixel.end()),
+                    testing::ElementsAre(testing::Gt(240), testing::Lt(15), testing::Gt(240)));
     }
 }
 
@@ -113,8 +130,10 @@ TEST_F(ConversionTest, SoundAndPictureAreInStepAfterTenMinutes)
         });
     });
     EXPECT_NEAR(Convert(source).seconds, 600, 0.2);
-    EXPECT_NEAR(PictureBegins(m_output), 598, 0.2);
-    EXPECT_NEAR(SoundBegins(m_output) - PictureBegins(m_output), SoundBegins(clip) - PictureBegins(clip), 0.08);
+    const Changes before = Detect(clip);
+    const Changes after = Detect(m_output);
+    EXPECT_NEAR(after.pictureBegins, 598, 0.2);
+    EXPECT_NEAR(after.soundBegins - after.pictureBegins, before.soundBegins - before.pictureBegins, 0.08);
 }
 
 TEST_F(ConversionTest, KeepsProportionsAndColours)

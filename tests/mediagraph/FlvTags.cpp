@@ -1,6 +1,7 @@
 #include "tests/mediagraph/FlvTags.h"
 
 #include "platform/core/Files.h"
+#include "tests/support/Clips.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -35,6 +36,23 @@ FlvEdit Dropping(const std::function<bool(const FlvTag&)>& unwanted)
     return [unwanted](FlvFile& file) { std::erase_if(file.tags, unwanted); };
 }
 
+std::string Vp6Tag(bool alpha)
+{
+    constexpr int kMacroblock = 16;
+    constexpr char kColumns = (kVp6Width + kMacroblock - 1) / kMacroblock;
+    constexpr char kRows = (kVp6Height + kMacroblock - 1) / kMacroblock;
+    constexpr char kCrop = (kColumns * kMacroblock - kVp6Width) << 4 | (kRows * kMacroblock - kVp6Height);
+    constexpr char kKeyFrameTag = 0x14;
+    constexpr char kKeyFrameTagWithAlpha = 0x15;
+    constexpr char kCoarsestKeyFrame = 0;
+    constexpr char kVersionAndProfile = 0x46;
+    // The range coder reads zeros as "no" to every question: no model changes, and no block has a coefficient.
+    const std::string frame =
+        std::string{kCoarsestKeyFrame, kVersionAndProfile, kRows, kColumns, kRows, kColumns} + std::string(64, '\0');
+    return alpha ? std::string{kKeyFrameTagWithAlpha, kCrop} + BigEndian(frame.size(), 3) + frame + frame
+                 : std::string{kKeyFrameTag, kCrop} + frame;
+}
+
 } // namespace
 
 std::string EditFlv(const std::string& original, const std::string& copy, const FlvEdit& edit)
@@ -58,6 +76,17 @@ std::string EditFlv(const std::string& original, const std::string& copy, const 
     }
     WriteFile(copy, bytes);
     return copy;
+}
+
+std::string MakeVp6Clip(const std::string& path, bool alpha)
+{
+    MakeClip(path, {.width = kVp6Width, .height = kVp6Height, .seconds = 0.4});
+    return EditFlv(path, path, [alpha](FlvFile& file) {
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Video)
+                tag.body = Vp6Tag(alpha);
+        }
+    });
 }
 
 const std::vector<Flaw>& HarmlessFlaws()

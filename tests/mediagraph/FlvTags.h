@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Gives sound clips the flaws of files from the wild.
+// Gives sound clips the flaws of files from the wild, and the codec that ffmpeg cannot write.
 namespace support {
 
 struct FlvTag {
@@ -26,6 +26,12 @@ using FlvEdit = std::function<void(FlvFile&)>;
 
 // Writes the changed copy, and gives its path back.
 std::string EditFlv(const std::string& original, const std::string& copy, const FlvEdit& edit);
+
+// Writes a clip with sound and a plain magenta picture in VP6, half transparent with `alpha`. Its size does not fill
+// whole macroblocks. Gives the path back.
+inline constexpr int kVp6Width = 60;
+inline constexpr int kVp6Height = 40;
+std::string MakeVp6Clip(const std::string& path, bool alpha);
 
 struct Flaw {
     const char* name;

@@ -47,6 +47,23 @@ class PlaybackTest : public testing::Test {
 protected:
     std::string Make(const Clip& clip = {}) const { return MakeClip(m_folder / "a clip é.flv", clip); }
 
+    void ExpectVp6Plays() const
+    {
+        std::string magenta;
+        for (int i = 0; i < kVp6Width * kVp6Height; ++i)
+            magenta.append("\xff\x00\xff\xff", 4);
+        for (const bool alpha : {false, true}) {
+            SCOPED_TRACE(alpha ? "VP6 with alpha" : "VP6");
+            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha));
+            ASSERT_TRUE(graph);
+            EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+            BitmapInfoHeader header;
+            const std::string pixels = Snapshot(*graph, header);
+            ASSERT_EQ(QSize(header.biWidth, header.biHeight), QSize(kVp6Width, kVp6Height));
+            EXPECT_LT(MeanDifference(pixels, magenta), 1);
+        }
+    }
+
     TempFolder m_folder;
 };
 
@@ -67,13 +84,14 @@ INSTANTIATE_TEST_SUITE_P(, CodecTest, testing::ValuesIn(kCodecs),
 TEST_P(CodecTest, PlaysPictureAndTone)
 {
     const SoundServer server;
-    const MediaGraphPtr graph = OpenPlayback(Make(GetParam()));
+    const std::string clip = Make(GetParam());
+    const MediaGraphPtr graph = OpenPlayback(clip);
     ASSERT_TRUE(graph);
     EXPECT_NEAR(graph->GetDuration().value(), 2, 0.2);
     EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
     EXPECT_TRUE(WaitUntil([&] { return server.SecondsOfTone(440) > 0.5; }));
     BitmapInfoHeader header;
-    EXPECT_LT(MeanDifference(Snapshot(*graph, header), DecodeFrame(Make(GetParam()), 1.95)), 10);
+    EXPECT_LT(MeanDifference(Snapshot(*graph, header), DecodeFrame(clip, 1.95)), 10);
 }
 
 TEST_F(PlaybackTest, KeepsTimeWithoutASoundServer)
@@ -194,14 +212,20 @@ TEST_F(PlaybackTest, FrameCaptureNeedsVideoAndMustBeAskedFor)
     EXPECT_FALSE(graph->GetCurrentImage(nullptr, &size, nullptr));
 }
 
+TEST_F(PlaybackTest, ShowsVp6CroppedAndOpaque)
+{
+    ExpectVp6Plays();
+}
+
 TEST_F(PlaybackTest, FallsBackOnItsOwnDecoders)
 {
     // Read when GStreamer starts, which is here, since every test runs in a process of its own.
-    setenv("GST_PLUGIN_FEATURE_RANK", "avdec_flv:NONE", 1);
+    setenv("GST_PLUGIN_FEATURE_RANK", "avdec_flv:NONE,avdec_vp6f:NONE,avdec_vp6a:NONE", 1);
     const MediaGraphPtr graph = OpenPlayback(Make({.seconds = 0.3}));
     unsetenv("GST_PLUGIN_FEATURE_RANK");
     ASSERT_TRUE(graph);
     EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    ExpectVp6Plays();
 }
 
 TEST_F(PlaybackTest, RefusesWhatItCannotPlay)

@@ -46,12 +46,13 @@ TEST_P(VersionTest, EveryProfileEncodesAsItStates)
     const std::map<int, std::string> codecs = {{4, "msmpeg4v3"}, {7, "wmv1"}, {8, "wmv2"}};
     const TempFolder folder;
     const std::string clip = MakeClip(folder / "clip.flv");
-    const std::string output = folder / "clip.wmv";
+    std::vector<std::string> outputs;
     std::set<StreamType> kinds;
     for (const Profile& profile : ListProfiles(GetParam())) {
         SCOPED_TRACE(profile.name);
         const ProfileInfo& stated = profile.info;
         kinds.insert(stated.nStreamType);
+        const std::string& output = outputs.emplace_back(folder / (profile.name + ".wmv"));
         const MediaGraphPtr graph = OpenConversion(clip, output, profile);
         ASSERT_TRUE(graph);
         ASSERT_EQ(RunToEnd(*graph), EC_COMPLETE);
@@ -59,7 +60,6 @@ TEST_P(VersionTest, EveryProfileEncodesAsItStates)
         const MediaFacts facts = Probe(output);
         EXPECT_EQ(facts.format, "asf");
         EXPECT_NEAR(facts.seconds, 2, 0.2);
-        EXPECT_EQ(DecodingErrors(output), "");
         EXPECT_EQ(facts.audio.has_value(), stated.nStreamType != StreamType::Video);
         EXPECT_EQ(facts.video.has_value(), stated.nStreamType != StreamType::Audio);
         const AudioFacts audio = facts.audio.value_or(AudioFacts{});
@@ -75,6 +75,7 @@ TEST_P(VersionTest, EveryProfileEncodesAsItStates)
             EXPECT_NEAR(video.frameRate, 1e7 / stated.fAvgTimePerFrame, 0.01);
         }
     }
+    EXPECT_EQ(DecodingErrors(outputs), "");
     EXPECT_THAT(kinds, testing::ElementsAre(StreamType::Audio, StreamType::Video, StreamType::AudioAndVideo));
 }
 

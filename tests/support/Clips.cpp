@@ -88,7 +88,17 @@ MediaFacts Probe(const std::string& path)
 
 std::string DecodingErrors(const std::string& path)
 {
-    ChildProcess ffmpeg({"ffmpeg", "-nostdin", "-v", "error", "-i", "file:" + path, "-f", "null", "-"});
+    return DecodingErrors(std::vector{path});
+}
+
+std::string DecodingErrors(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return {};
+    Command command = {"ffmpeg", "-nostdin", "-v", "error"};
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        Append(command, {"-i", "file:" + paths[i], "-map", std::to_string(i), "-f", "null", "-"});
+    ChildProcess ffmpeg(command);
     ffmpeg.Wait();
     return ffmpeg.Output();
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Clips are made, and results judged, by the ffmpeg and ffprobe commands.
 namespace support {
@@ -54,6 +55,8 @@ MediaFacts Probe(const std::string& path);
 
 // What ffmpeg reports while it decodes the whole file: nothing for a sound one.
 std::string DecodingErrors(const std::string& path);
+// The same in one run, since starting ffmpeg takes longer than decoding a short file.
+std::string DecodingErrors(const std::vector<std::string>& paths);
 
 // The frame at a time of a clip, or a picture file, as B, G, R, A bytes with the top row first.
 std::string DecodeFrame(const std::string& path, double seconds = 0);
