@@ -21,7 +21,7 @@ constexpr QRect kNotifierText(QPoint(10, 35), QPoint(186, 95));
 CMainDlg::CMainDlg(std::string programFolder)
     : QDialog(nullptr), m_programFolder(std::move(programFolder)), m_site(platform::Site::Load(m_programFolder)),
       m_receiver([this](const platform::Message& message) { WindowProc(message); }),
-      m_notifier(":/mainapp/notifier.svg", kNotifierText, Window())
+      m_notifier(":/mainapp/notifier.svg", kNotifierText, Window(), this)
 {
     setWindowFlags(Qt::Window);
     setWindowTitle(strings::kProgramName);

@@ -16,6 +16,11 @@ constexpr int kScreenMargin = 8;
 constexpr qreal kFontPoints = 8.5;
 constexpr QColor kHoverColour(0, 0, 200);
 
+bool IsWayland()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
 // An address has no blanks to break at, so lines end wherever they are full.
 QString FitText(QString text, const QFontMetrics& metrics, const QSize& room)
 {
@@ -35,9 +40,9 @@ QString FitText(QString text, const QFontMetrics& metrics, const QSize& room)
 
 } // namespace
 
-Notifier::Notifier(Picture skin, const QRect& textArea, MessageTarget owner)
-    : QWidget(nullptr, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus), m_skin(std::move(skin)), m_textArea(textArea),
-      m_owner(std::move(owner))
+Notifier::Notifier(Picture skin, const QRect& textArea, MessageTarget owner, QWidget* window)
+    : QWidget(IsWayland() ? window : nullptr, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus), m_skin(std::move(skin)),
+      m_textArea(textArea), m_owner(std::move(owner))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -102,9 +107,11 @@ void Notifier::Slide(QAbstractAnimation::Direction direction)
 
 void Notifier::Reveal(int height)
 {
-    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-    QRect place(QPoint(), QSize(m_skin.Size().width(), height));
-    place.moveBottomRight(desktop.bottomRight() - QPoint(kScreenMargin, kScreenMargin));
+    // Inside a window the note cannot be moved once it shows, so it comes whole.
+    const QWidget* window = parentWidget();
+    const QRect room = window ? window->geometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    QRect place(QPoint(), window ? m_skin.Size() : QSize(m_skin.Size().width(), height));
+    place.moveBottomRight(room.bottomRight() - QPoint(kScreenMargin, kScreenMargin));
     setGeometry(place);
 }
 

@@ -9,13 +9,14 @@
 
 namespace platform {
 
-// A note that rises in the corner of the screen, stays a while and sinks again. It never takes the focus.
+// A note that rises in the corner of the screen, stays a while and sinks again. It never takes the focus. Wayland
+// lets a program place things only relative to its own windows, so there the note stands in the corner of `window`.
 class Notifier : public QWidget {
 public:
     // Posted to the owner when the note is clicked.
     static constexpr MessageId kClickedMessage = 1147;
 
-    Notifier(Picture skin, const QRect& textArea, MessageTarget owner);
+    Notifier(Picture skin, const QRect& textArea, MessageTarget owner, QWidget* window);
 
     // Takes the place of a text that is still showing.
     void Show(const QString& text);
