@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -43,15 +42,6 @@ void CConverterDlg::OnDestroy()
         StopConversion(false);
     SaveFileList();
     SaveSettings();
-}
-
-// The dialog has no default button, through which Qt would let Enter end it.
-void CConverterDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        accept();
-    else
-        CBackdropDialog::keyPressEvent(event);
 }
 
 void CConverterDlg::ConnectControls()

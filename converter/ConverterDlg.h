@@ -40,7 +40,6 @@ public:
 
 protected:
     void OnEraseBkgnd(QPainter& painter) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum Mode { MODE_READY = 0, MODE_PLAYING = 1, MODE_CONVERTING = 2, MODE_PAUSED = 3, MODE_COMPLETED = 5 };

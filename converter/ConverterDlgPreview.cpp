@@ -6,22 +6,10 @@
 #include "converter/DisplayTexts.h"
 #include "converter/ImageSlider.h"
 #include "converter/VideoPane.h"
+#include "mediagraph/WholeSeconds.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Prompts.h"
 #include "resources/converter/Strings.h"
-
-#include <algorithm>
-#include <limits>
-
-namespace {
-
-// A damaged file may claim any duration.
-int WholeSeconds(std::optional<double> seconds)
-{
-    return static_cast<int>(std::clamp<double>(seconds.value_or(0), 0, std::numeric_limits<int>::max()));
-}
-
-} // namespace
 
 void CConverterDlg::StartPreview()
 {
@@ -83,8 +71,8 @@ void CConverterDlg::OnPreviewTimer()
 {
     if (m_nMode != MODE_PLAYING)
         return;
-    const int duration = WholeSeconds(m_pGraph->GetDuration());
-    const int position = WholeSeconds(m_pGraph->GetCurrentPosition());
+    const int duration = WholeSeconds(m_pGraph->GetDuration().value_or(0));
+    const int position = WholeSeconds(m_pGraph->GetCurrentPosition().value_or(0));
     m_slider->SetRange(0, duration, false);
     // The thumb must stay under the user's hand.
     if (!m_slider->IsDragging())

@@ -8,8 +8,6 @@
 #include "platform/ui/Prompts.h"
 #include "resources/mainapp/Strings.h"
 
-#include <QKeyEvent>
-
 #include <utility>
 
 namespace {
@@ -19,7 +17,7 @@ constexpr QRect kNotifierText(QPoint(10, 35), QPoint(186, 95));
 } // namespace
 
 CMainDlg::CMainDlg(std::string programFolder)
-    : QDialog(nullptr), m_programFolder(std::move(programFolder)), m_site(platform::Site::Load(m_programFolder)),
+    : m_programFolder(std::move(programFolder)), m_site(platform::Site::Load(m_programFolder)),
       m_receiver([this](const platform::Message& message) { WindowProc(message); }),
       m_notifier(":/mainapp/notifier.svg", kNotifierText, Window(), this)
 {
@@ -132,15 +130,6 @@ void CMainDlg::changeEvent(QEvent* event)
         hide();
         m_tray->show();
     }
-}
-
-// Left to itself, Qt would look for a default button, and find the "Yes" of an open update question.
-void CMainDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        accept();
-    else
-        QDialog::keyPressEvent(event);
 }
 
 void CMainDlg::OnShowMainWindow()

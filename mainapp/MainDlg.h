@@ -13,10 +13,10 @@
 #include "platform/audio/SoundPlayer.h"
 #include "platform/core/BackgroundCall.h"
 #include "platform/core/Site.h"
+#include "platform/ui/MainDialog.h"
 #include "platform/ui/Notifier.h"
 #include "platform/ui/SystemTray.h"
 
-#include <QDialog>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -26,7 +26,7 @@ class CImageButton;
 struct UrlInfo;
 
 // The main window. It owns the capture and the tasks; each group of operations below has a source file of its own.
-class CMainDlg : public QDialog {
+class CMainDlg : public platform::MainDialog {
 public:
     // In the order of the category bar.
     enum class List { Downloading = 0, Downloaded = 1 };
@@ -54,7 +54,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,21 +1,10 @@
 #include "player/Labels.h"
 
+#include "mediagraph/WholeSeconds.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
-
-namespace {
-
-// A damaged file may claim any duration.
-int WholeSeconds(double seconds)
-{
-    return static_cast<int>(std::clamp<double>(seconds, 0, std::numeric_limits<int>::max()));
-}
-
-} // namespace
 
 std::string_view GetTitleFromPath(std::string_view path)
 {

@@ -27,15 +27,7 @@ constexpr int kComplete = 100;
 constexpr double kKilobyte = 1024;
 constexpr double kMegabyte = 1024 * kKilobyte;
 
-// File names and versions come from the network: they are never markup, and no word is too long for its line.
-QLabel* AddText(const platform::DialogUnits& units, const QRect& place)
-{
-    auto* label = units.Add<QLabel>(place);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
+// File names and versions come from the network, and may be too long for their line.
 std::string FitToLine(const std::string& word, const QLabel& label)
 {
     return label.fontMetrics().elidedText(QString::fromStdString(word), Qt::ElideMiddle, label.width()).toStdString();
@@ -59,11 +51,11 @@ void CWizardDlg::CreateControls()
     units.Add<platform::DialogBanner>({0, 0, kWidth, platform::DialogBanner::kHeight});
     const platform::Picture icon = ":/updater/update.svg";
     units.Add<QLabel>({14, 56, 24, 24})->setPixmap(icon.Render(icon.Size(), devicePixelRatio()));
-    m_statusText = AddText(units, {42, 55, 256, 26});
-    m_versionsText = AddText(units, {42, 82, 256, 18});
+    m_statusText = units.AddLabel({42, 55, 256, 26});
+    m_versionsText = units.AddLabel({42, 82, 256, 18});
     m_progress = units.Add<QProgressBar>({42, 105, 256, 10});
     m_progress->setTextVisible(false);
-    m_progressText = AddText(units, {42, 119, 256, 10});
+    m_progressText = units.AddLabel({42, 119, 256, 10});
     auto* separator = units.Add<QFrame>({0, 143, kWidth, 1});
     separator->setFrameShape(QFrame::HLine);
     separator->setStyleSheet("color: " + platform::theme::kFrame.name());

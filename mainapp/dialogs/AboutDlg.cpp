@@ -14,9 +14,9 @@ CAboutDlg::CAboutDlg(QWidget* parent, const std::string& version, const std::str
 
     auto* icon = units.Add<QLabel>({125, 58, 61, 48});
     icon->setPixmap(platform::Picture(":/mainapp/icon.svg").Render(kIconSize, devicePixelRatio()));
-    QLabel* name = AddLabel(units, {7, 110, 297, 12}, "Kestrune Version 2.0");
+    QLabel* name = units.AddLabel({7, 110, 297, 12}, "Kestrune Version 2.0");
     Embolden(*name);
-    QLabel* build = AddLabel(units, {7, 124, 297, 12}, "Build Number: " + QString::fromStdString(version));
+    QLabel* build = units.AddLabel({7, 124, 297, 12}, "Build Number: " + QString::fromStdString(version));
     for (QLabel* label : {icon, name, build})
         label->setAlignment(Qt::AlignCenter);
 

@@ -11,8 +11,8 @@ CAdapterDetectDlg::CAdapterDetectDlg(QWidget* parent, CTrafficCapture& capture, 
       m_receiver([this](const platform::Message& message) { OnDetectDone(message); })
 {
     const platform::DialogUnits units = SetUpBannerDialog(*this, "Detemine Network Adapter", {311, 130});
-    m_statusLine = AddLabel(units, {kDialogMargin, 54, 297, 26});
-    m_resultLine = AddLabel(units, {kDialogMargin, 80, 297, 18});
+    m_statusLine = units.AddLabel({kDialogMargin, 54, 297, 26});
+    m_resultLine = units.AddLabel({kDialogMargin, 80, 297, 18});
     m_resultLine->setAlignment(Qt::AlignTop);
     Embolden(*m_resultLine);
 

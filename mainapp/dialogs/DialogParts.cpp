@@ -32,14 +32,6 @@ void AddOkAndCancel(QDialog& dialog, QSize size)
     QObject::connect(units.Add<QPushButton>(last, strings::kCancel), &QPushButton::clicked, &dialog, &QDialog::reject);
 }
 
-QLabel* AddLabel(const platform::DialogUnits& units, const QRect& place, const QString& text)
-{
-    auto* label = units.Add<QLabel>(place, text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 void Embolden(QWidget& control)
 {
     QFont font = control.font();

@@ -23,15 +23,13 @@ platform::DialogUnits SetUpBannerDialog(QDialog& dialog, const QString& title, Q
 // Puts the two buttons into the bottom right corner of a dialog of that size.
 void AddOkAndCancel(QDialog& dialog, QSize size);
 
-// A label that wraps its text and never takes it for markup.
-QLabel* AddLabel(const platform::DialogUnits& units, const QRect& place, const QString& text = {});
 void Embolden(QWidget& control);
 
 // A control with its label, which reaches from `labelLeft` to the control.
 template <typename Control>
 Control* AddField(const platform::DialogUnits& units, int labelLeft, const QString& label, const QRect& place)
 {
-    QLabel* caption = AddLabel(units, {labelLeft, place.y(), place.x() - labelLeft, kFieldHeight}, label);
+    QLabel* caption = units.AddLabel({labelLeft, place.y(), place.x() - labelLeft, kFieldHeight}, label);
     auto* control = units.Add<Control>(place);
     caption->setBuddy(control);
     control->setAccessibleName(label);

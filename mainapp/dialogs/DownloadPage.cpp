@@ -48,7 +48,7 @@ void CDownloadPage::AddDownloadControls()
     m_maxTasks = AddField<CValueSpinButton>(units, 0, "Maximal number of download task At the same time",
                                             {190, 47, 32, kFieldHeight});
     SetUpWholeNumber(*m_maxTasks, AppSettings::kFewestTasks, AppSettings::kMostTasks);
-    AddLabel(units, {226, 47, 33, kFieldHeight}, "(1 - 10)");
+    units.AddLabel({226, 47, 33, kFieldHeight}, "(1 - 10)");
 }
 
 void CDownloadPage::AddProxyControls()

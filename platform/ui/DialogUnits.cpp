@@ -1,6 +1,7 @@
 #include "platform/ui/DialogUnits.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 
 #include <cmath>
 
@@ -35,6 +36,14 @@ int DialogUnits::Y(int units) const
 QRect DialogUnits::Pixels(const QRect& units) const
 {
     return {X(units.x()), Y(units.y()), X(units.width()), Y(units.height())};
+}
+
+QLabel* DialogUnits::AddLabel(const QRect& units, const QString& text) const
+{
+    auto* label = Add<QLabel>(units, text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
 }
 
 } // namespace platform

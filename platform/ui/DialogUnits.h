@@ -5,6 +5,8 @@
 
 #include <utility>
 
+class QLabel;
+
 namespace platform {
 
 // Lays a dialog out in units that grow with its font: a quarter of a letter's width, an eighth of a line's height.
@@ -25,6 +27,9 @@ public:
         control->setGeometry(Pixels(units));
         return control;
     }
+
+    // A label that wraps its text and never takes it for markup, as it may come from the network.
+    QLabel* AddLabel(const QRect& units, const QString& text = {}) const;
 
 private:
     QWidget* m_dialog;

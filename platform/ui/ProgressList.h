@@ -46,8 +46,6 @@ signals:
     void RowDoubleClicked(int row);
 
 protected:
-    ProgressListModel& Model() { return m_model; }
-
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
