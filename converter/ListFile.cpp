@@ -48,8 +48,7 @@ std::vector<FileEntry> ReadListFile(const std::string& path)
 
 void WriteListFile(const std::string& path, std::vector<FileEntry> entries)
 {
-    CIniFile file(path);
-    file.Clear();
+    CIniFile file(path, CIniFile::StartEmpty{});
     int count = static_cast<int>(entries.size());
     ExchangeCount(file, false, count);
     for (int index = 0; index < count; ++index)

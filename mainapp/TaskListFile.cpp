@@ -49,8 +49,7 @@ std::vector<TaskRecord> ReadTaskList(const std::string& path)
 
 bool WriteTaskList(const std::string& path, std::vector<TaskRecord> records)
 {
-    CIniFile file(path);
-    file.Clear();
+    CIniFile file(path, CIniFile::StartEmpty{});
     file.WriteInt(kCountKey, std::ssize(records), kCountSection);
     for (std::size_t i = 0; i < records.size(); ++i) {
         file.SetSection(kTaskSection + std::to_string(i));

@@ -34,6 +34,10 @@ CIniFile::CIniFile(std::string_view path, std::string_view section, bool useModu
       m_content(platform::ProfileFile::Load(m_path))
 {}
 
+CIniFile::CIniFile(std::string_view path, StartEmpty)
+    : m_path(FullPath(path, false)), m_section(ProgramName()), m_changed(true)
+{}
+
 std::vector<std::string> CIniFile::NumberedSections(std::string_view prefix, std::int64_t count) const
 {
     std::map<std::uint64_t, std::string_view> found;
@@ -102,12 +106,6 @@ void CIniFile::ExchangeDword(bool load, std::uint32_t& value, std::string_view k
         value = static_cast<std::uint32_t>(GetInt(key, fallback, section));
     else
         WriteInt(key, static_cast<std::int32_t>(value), section);
-}
-
-void CIniFile::Clear()
-{
-    m_content = {};
-    m_changed = true;
 }
 
 bool CIniFile::Flush()

@@ -21,6 +21,9 @@ public:
     explicit CIniFile(std::string_view path, std::string_view section = {}, bool useModuleFolder = false);
     // For reading content that is in memory already.
     explicit CIniFile(platform::ProfileFile content) : m_content(std::move(content)) {}
+    // Does not read the file, which will hold only what is written from now on.
+    struct StartEmpty {};
+    CIniFile(std::string_view path, StartEmpty);
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
     virtual ~CIniFile() { Flush(); }
@@ -42,8 +45,6 @@ public:
     void ExchangeDword(bool load, std::uint32_t& value, std::string_view key, std::uint32_t fallback = 0,
                        Section section = {});
 
-    // Forgets all sections, so that the file will hold only what is written from now on.
-    void Clear();
     // False when the file could not be replaced; it is then as it was.
     bool Flush();
 

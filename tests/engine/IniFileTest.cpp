@@ -43,8 +43,7 @@ TEST(IniFile, AnyValueReadsBackWholeAndMakesNoKeys)
 TEST(IniFile, IsReplacedOnlyByAFlushAndKeepsTheOrderOfWriting)
 {
     support::WriteFile(IniPath(), "[Old]\nkey=1\n");
-    CIniFile ini(IniPath());
-    ini.Clear();
+    CIniFile ini(IniPath(), CIniFile::StartEmpty{});
     ini.WriteInt("Size", 5'368'709'120, "B");
     ini.WriteString("Path", "a\\b");
     std::uint32_t id = 0xFFFFFFFF;
