@@ -2,5 +2,7 @@
 
 int main(int argc, char** argv)
 {
+    // Names the desktop entry that gives the windows their icon and their place in the menu.
+    QGuiApplication::setDesktopFileName("Tarnwick");
     return CConverterApp(argc, argv).InitInstance();
 }

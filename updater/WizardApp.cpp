@@ -22,5 +22,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Names the desktop entry that gives the windows their icon and their place in the menu.
+    QGuiApplication::setDesktopFileName("Nivvick");
     CWizardApp(argc, argv).InitInstance();
 }

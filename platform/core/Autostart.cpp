@@ -32,8 +32,10 @@ std::string QuoteForExec(std::string_view path)
 bool SetAutostart(std::string_view name, std::string_view programPath, bool on)
 {
     const std::string folder = ConfigFolder() + "autostart/";
+    // The icon is the one that the menu's entry of the same name installs.
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
-                              "\nExec=" + QuoteForExec(programPath) + "\nHidden=" + (on ? "false" : "true") + "\n";
+                              "\nIcon=" + std::string(name) + "\nExec=" + QuoteForExec(programPath) +
+                              "\nHidden=" + (on ? "false" : "true") + "\n";
     return CreateFolderTree(folder) && WriteFileAtomically(folder + std::string(name) + ".desktop", entry, kPublicFile);
 }
 

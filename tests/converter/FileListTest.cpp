@@ -2,7 +2,7 @@
 #include "platform/core/Paths.h"
 #include "tests/converter/ConverterFixture.h"
 
-#include <QFileDialog>
+#include <QComboBox>
 
 namespace {
 
@@ -55,8 +55,9 @@ TEST_F(FileListTest, TheOutputIsChosenInAFileDialogOfItsKind)
 {
     Open(Texts{"/a.flv"});
     TypeOutput(0, folder / "a.WMA");
-    useDialog = [this](QDialog& shown) {
-        EXPECT_EQ(static_cast<QFileDialog&>(shown).selectedNameFilter(), "Windows Media file (*.wma)");
+    useDialog = [](QDialog& shown) {
+        // What the user is shown, which is not what every version of Qt gives as the selected filter.
+        EXPECT_EQ(shown.findChild<QComboBox*>("fileTypeCombo")->currentText(), "Windows Media file (*.wma)");
         shown.findChild<QLineEdit*>("fileNameEdit")->setText("b.wma");
         shown.accept();
     };

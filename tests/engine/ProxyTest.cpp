@@ -10,6 +10,7 @@ namespace {
 using namespace std::literals;
 using enum DownloadResult;
 using support::ScriptedServer;
+using testing::AllOf;
 using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::Optional;
@@ -53,10 +54,10 @@ TEST_F(Proxy, HttpWithLogin)
 
 TEST_F(Proxy, SocksWithoutLogin)
 {
-    const support::Danted proxy;
+    const support::SshSocks proxy;
     for (const ProxyType type : {ProxyType::Socks4, ProxyType::Socks4a, ProxyType::Socks5})
         ExpectResumeThrough(proxy, type);
-    EXPECT_THAT(proxy.Log(), HasSubstr("tcp/connect"));
+    EXPECT_THAT(proxy.Log(), AllOf(HasSubstr("dynamic request: socks4 "), HasSubstr("dynamic request: socks5 ")));
 }
 
 TEST_F(Proxy, Socks5WithLogin)

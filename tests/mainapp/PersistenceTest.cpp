@@ -1,5 +1,6 @@
 #include "platform/core/Paths.h"
 #include "tests/mainapp/MainDlgFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ TEST_F(Persistence, AFreshMachineGetsTheDefaults)
     Open();
     EXPECT_TRUE(platform::IsFolder(Download("")));
     EXPECT_TRUE(dialog->Settings().ShutDown);
-    EXPECT_THAT(AutostartText(), HasSubstr("Exec=\"" + folder / "KestruneLauncher" + "\"\nHidden=false\n"));
+    EXPECT_THAT(AutostartText(),
+                HasSubstr("\nIcon=Kestrune\nExec=\"" + folder / "KestruneLauncher" + "\"\nHidden=false\n"));
+    EXPECT_NO_THROW(support::Run({"desktop-file-validate", platform::ConfigFolder() + "autostart/Kestrune.desktop"}));
 
     dialog.reset();
     EXPECT_EQ(SettingsText(), "Current Version=text:2.0.20070925\nNet Adapter=text:\nLocation=text:" + Download("") +

@@ -44,6 +44,27 @@ Changes Detect(const std::string& path)
     return {first("black_end:"), first("silence_end:"), first("silence_start:")};
 }
 
+// Where the last picture or sound of a file ends. A file may state the length that it was cut to, while the sound's
+// encoder, whose frames have a fixed size, filled its last frame up.
+double StreamsEnd(const std::string& path)
+{
+    const MediaFacts facts = Probe(path);
+    const std::string frames =
+        Run({"ffprobe", "-v", "quiet", "-show_entries", "frame=media_type,best_effort_timestamp_time,nb_samples", "-of",
+             "csv=p=0", "file:" + path});
+    double end = 0;
+    for (const std::string_view line : platform::Split(frames, "\n")) {
+        const std::vector<std::string_view> fields = platform::Split(line, ",");
+        if (fields.size() < 2)
+            continue;
+        const double lasts = fields[0] == "audio"
+                                 ? std::stod(std::string(fields.at(2))) / facts.audio.value().sampleRate
+                                 : 1 / facts.video.value().frameRate;
+        end = std::max(end, std::stod(std::string(fields[1])) + lasts);
+    }
+    return end;
+}
+
 class ConversionTest : public testing::Test {
 protected:
     std::string Make(const Clip& clip = {}) const { return MakeClip(m_folder / "clip.flv", clip); }
@@ -80,7 +101,7 @@ TEST_F(ConversionTest, ReadsEveryCodec)
         const std::string source = Make(clip);
         const MediaFacts facts = Convert(source);
         EXPECT_TRUE(facts.video && facts.audio);
-        EXPECT_NEAR(facts.seconds, Probe(source).seconds, 0.2);
+        EXPECT_NEAR(facts.seconds, StreamsEnd(source), 0.2);
         EXPECT_EQ(Detect(m_output).silenceBegins, -1);
     }
 }

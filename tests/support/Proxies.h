@@ -17,6 +17,7 @@ public:
 
 protected:
     std::string WriteSettings(const std::string& text) const;
+    std::string InFolder(std::string_view name) const { return m_folder / name; }
     void Start(const Command& command);
 
 private:
@@ -31,10 +32,15 @@ public:
     explicit Tinyproxy(const std::string& user = "", const std::string& password = "");
 };
 
-// SOCKS4 and SOCKS5 without a login.
-class Danted : public ProxyServer {
+// SOCKS4, SOCKS4a and SOCKS5 without a login: the dynamic forwarding of an SSH client, through an SSH server of its
+// own. Its log tells each request that it was given.
+class SshSocks : public ProxyServer {
 public:
-    Danted();
+    SshSocks();
+
+private:
+    ReservedPort m_serverPort;
+    std::optional<ChildProcess> m_server;
 };
 
 // SOCKS5 with a login.
