@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <random>
 
@@ -97,6 +99,41 @@ TEST_P(CodecTest, PlaysPictureAndTone)
 TEST_F(PlaybackTest, KeepsTimeWithoutASoundServer)
 {
     const MediaGraphPtr graph = OpenPlayback(Make({.videoCodec = "", .seconds = 1}), false);
+    ASSERT_TRUE(graph);
+    const auto start = Clock::now();
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    EXPECT_GT(SecondsSince(start), 0.9);
+}
+
+// A sound server that stops answering, or has nothing to play on, costs the caller no more than a moment.
+TEST_F(PlaybackTest, NeverWaitsForTheSoundServer)
+{
+    SoundServer server;
+    const std::string clip = Make({.seconds = 30});
+    const MediaGraphPtr playing = OpenPlayback(clip);
+    ASSERT_TRUE(playing && playing->Run());
+    ASSERT_TRUE(WaitUntil([&] { return playing->GetCurrentPosition() > 0.3; }));
+
+    server.Daemon().Signal(SIGSTOP);
+    auto start = Clock::now();
+    const MediaGraphPtr next = OpenPlayback(Make({.seconds = 1}));
+    ASSERT_TRUE(next);
+    EXPECT_LT(SecondsSince(start), 2) << "opening";
+    start = Clock::now();
+    EXPECT_TRUE(playing->Pause() && playing->Run() && playing->SetCurrentPosition(20) && playing->Stop());
+    playing->Close();
+    EXPECT_LT(SecondsSince(start), 1) << "driving and closing";
+    start = Clock::now();
+    EXPECT_EQ(RunToEnd(*next), EC_COMPLETE);
+    EXPECT_NEAR(SecondsSince(start), 1, 0.5) << "it plays in silence, in time";
+    server.Daemon().Signal(SIGCONT);
+}
+
+TEST_F(PlaybackTest, PlaysSilentlyWithoutAnOutputDevice)
+{
+    SoundServer server;
+    support::Run({"pactl", "unload-module", "module-null-sink"});
+    const MediaGraphPtr graph = OpenPlayback(Make({.seconds = 1}));
     ASSERT_TRUE(graph);
     const auto start = Clock::now();
     EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
