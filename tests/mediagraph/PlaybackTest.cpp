@@ -2,6 +2,7 @@
 #include "tests/mediagraph/FlvTags.h"
 #include "tests/mediagraph/Graphs.h"
 #include "tests/support/Clips.h"
+#include "tests/support/Nginx.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
@@ -267,7 +268,13 @@ TEST_F(PlaybackTest, FallsBackOnItsOwnDecoders)
 
 TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
 {
+    // A play list would have what it names fetched, were it given a splitter. The newer splitter of play lists fetches
+    // nothing outside GStreamer's own players, so the older one, which does, ranks first here. Ranks are read when
+    // GStreamer starts, which is in this test, since every test runs in a process of its own.
+    setenv("GST_PLUGIN_FEATURE_RANK", "hlsdemux2:NONE", 1);
     const std::string clip = platform::ReadFile(Make()).value();
+    const Nginx server;
+    server.Serve("/a.ts", clip);
     const std::string longest =
         m_folder / (std::string(kMaxMediaPath - m_folder.Path().size() - 20, 'd') + "/" + std::string(19, 'f'));
     const std::pair<std::string, std::string> files[] = {
@@ -275,7 +282,7 @@ TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
         {m_folder / "header", clip.substr(0, 13)},
         {m_folder / "random", RandomBytes(100000)},
         {m_folder / "random after header", clip.substr(0, 13) + RandomBytes(100000)},
-        {m_folder / "play list", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/a.ts\n"},
+        {m_folder / "play list", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + server.Url("/a.ts") + "\n"},
         {longest + "x", clip},
     };
     for (const auto& [path, content] : files) {
@@ -285,6 +292,8 @@ TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
     ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), S_IRWXU), 0);
     for (const std::string& path : {m_folder / "pipe", m_folder / "missing", m_folder.Path(), std::string()})
         EXPECT_FALSE(OpenPlayback(path, false)) << path;
+
+    EXPECT_EQ(server.AccessLog(), "");
 
     WriteFile(longest, clip);
     EXPECT_TRUE(OpenPlayback(longest));
