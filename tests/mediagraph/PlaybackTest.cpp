@@ -212,6 +212,27 @@ TEST_F(PlaybackTest, SurvivesABurstOfSeeksAndEndsAfterOnePastTheEnd)
     }
 }
 
+TEST_F(PlaybackTest, TheLastSeekCountsAndNoneHoldsUpTheCaller)
+{
+    // Without an index, the first seek in a long file reads through it.
+    constexpr double kHour = 3600;
+    const MediaGraphPtr graph =
+        OpenPlayback(Make({.audioCodec = "", .width = 32, .height = 24, .seconds = 4 * kHour, .frameRate = 1}));
+    ASSERT_TRUE(graph && graph->Run());
+    auto start = Clock::now();
+    EXPECT_TRUE(graph->SetCurrentPosition(2 * kHour) && graph->SetCurrentPosition(kHour) &&
+                graph->SetCurrentPosition(3 * kHour));
+    EXPECT_NEAR(graph->GetCurrentPosition().value(), 3 * kHour, 1);
+    EXPECT_LT(SecondsSince(start), 0.5);
+    ASSERT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > 3 * kHour + 1; }));
+    EXPECT_LT(graph->GetCurrentPosition().value(), 3 * kHour + 30);
+
+    start = Clock::now();
+    EXPECT_TRUE(graph->SetCurrentPosition(kHour / 2) && graph->Stop());
+    graph->Close();
+    EXPECT_LT(SecondsSince(start), 1);
+}
+
 TEST_F(PlaybackTest, SnapshotMatchesTheDecodedFrame)
 {
     const Clip clips[] = {
