@@ -216,7 +216,7 @@ void FilterGraph::Core::Serve()
         changed.wait(lock, [this] { return ending || seek || state; });
         if (ending)
             break;
-        // A state asked for after a seek is taken once the seek has settled, so a stop never cuts one short.
+        // A seek goes first, and the state that was asked for follows once it has settled.
         if (seek) {
             const SeekRequest request = *std::exchange(seek, std::nullopt);
             lock.unlock();
