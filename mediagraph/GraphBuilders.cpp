@@ -49,7 +49,7 @@ bool MediaGraphObject::PrepareFrameCapture()
 {
     if (!m_graph->FindFilterByName(kVideoRenderer))
         return false;
-    m_sampleGrabber = std::make_unique<SampleGrabber>(m_videoWindow->Frame());
+    m_sampleGrabber = std::make_unique<SampleGrabber>(m_graph->Frame());
     return true;
 }
 
@@ -98,8 +98,7 @@ bool MediaGraphObject::Render(const Pin& decoded, MajorType type)
     if (!decoded)
         return false;
     const bool audio = type == MajorType::Audio;
-    const Filter renderer =
-        audio ? platform::CreateAudioRenderer() : platform::CreateVideoRenderer(m_videoWindow->Frame());
+    const Filter renderer = audio ? platform::CreateAudioRenderer() : platform::CreateVideoRenderer(m_graph->Frame());
     return m_graph->AddFilter(renderer.get(), audio ? "Audio Renderer" : kVideoRenderer) &&
            platform::Connect(decoded, GetPin(GST_PAD_SINK, renderer.get(), 1));
 }

@@ -24,10 +24,10 @@ bool MediaGraphObject::CreateGraph(platform::RunResultHandler handler)
 {
     if (!platform::InitMedia())
         return false;
-    m_writer.reset();
-    m_graph = std::make_unique<platform::FilterGraph>(std::move(handler));
     m_sampleGrabber.reset();
     m_videoWindow.reset();
+    m_writer.reset();
+    m_graph = std::make_unique<platform::FilterGraph>(std::move(handler));
     m_state = GraphState::Unopened;
     return true;
 }
@@ -41,7 +41,7 @@ bool MediaGraphObject::OpenForPlayback(Path path, bool frameCapture)
 {
     if (!Store(m_sourcePath, path) || !CreateGraph([this](const platform::RunResult& result) { ReportEnd(result); }))
         return false;
-    m_videoWindow = std::make_unique<platform::VideoWindow>();
+    m_videoWindow = std::make_unique<platform::VideoWindow>(m_graph->Frame());
     if (!BuildPlaybackGraphAuto() && !BuildPlaybackGraphManual())
         return false;
     if (frameCapture && !PrepareFrameCapture())
@@ -71,10 +71,10 @@ void MediaGraphObject::Close()
 {
     m_hasProfileManager = false;
     m_events.Close();
-    m_writer.reset();
-    m_graph.reset();
     m_sampleGrabber.reset();
     m_videoWindow.reset();
+    m_writer.reset();
+    m_graph.reset();
 }
 
 void MediaGraphObject::Destroy()

@@ -72,8 +72,8 @@ private:
 
     // Each of these uses those above it.
     EventQueue m_events{this};
-    std::unique_ptr<platform::VideoWindow> m_videoWindow;
-    std::unique_ptr<SampleGrabber> m_sampleGrabber;
     std::unique_ptr<platform::FilterGraph> m_graph;
     std::unique_ptr<platform::AsfWriter> m_writer;
+    std::unique_ptr<platform::VideoWindow> m_videoWindow;
+    std::unique_ptr<SampleGrabber> m_sampleGrabber;
 };

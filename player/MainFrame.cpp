@@ -2,13 +2,16 @@
 
 #include "resources/player/Strings.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 constexpr std::chrono::milliseconds kPositionPeriod{50};
 constexpr QPoint kNoPoint(-1, -1);
 constexpr QPoint kMenuInset(10, 10);
+constexpr std::chrono::seconds kLongestWaitForExposure{1};
 
 } // namespace
 
@@ -47,6 +50,25 @@ CMainFrame::~CMainFrame()
 void CMainFrame::Start()
 {
     show();
+    // Opening a file holds up the window, so the first waits until the window has been painted: else the screen would
+    // show a blank box meanwhile. The timer covers a window that is never exposed.
+    windowHandle()->installEventFilter(this);
+    QTimer::singleShot(kLongestWaitForExposure, this, [this] { PlayFirstItem(); });
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window paints itself as it handles the exposure, which has yet to come when this is called.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, [this] { PlayFirstItem(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void CMainFrame::PlayFirstItem()
+{
+    if (std::exchange(m_started, true))
+        return;
+    windowHandle()->removeEventFilter(this);
     PlayListItem(0);
 }
 

@@ -36,9 +36,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // MainFrame.cpp
+    void PlayFirstItem();
     void WindowProc(const platform::Message& message);
     void ShowContextMenu(QPoint point);
     void OnMixerChange();
@@ -81,6 +84,7 @@ private:
     std::size_t m_listIndex = 0;
     PlayState m_state = PlayState::Stopped;
     bool m_fastPlay = false;
+    bool m_started = false;
     bool m_muted = false;
     WindowMode m_mode = WindowMode::Normal;
     WindowMode m_modeBeforeFullScreen = WindowMode::Normal;

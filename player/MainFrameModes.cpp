@@ -59,6 +59,16 @@ void CMainFrame::ShowFullScreen(bool on)
     setWindowState(windowState().setFlag(Qt::WindowFullScreen, on));
 }
 
+// The window manager may end full screen by itself, and the frame then takes the mode that it had before.
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_mode == WindowMode::FullScreen && !isFullScreen()) {
+        OnFullScreen();
+        UpdateCommands();
+    }
+}
+
 void CMainFrame::OnAlwaysOnTop()
 {
     const bool topmost = !IsAlwaysOnTop();

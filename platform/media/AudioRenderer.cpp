@@ -1,18 +1,13 @@
 #include "platform/media/AudioRenderer.h"
 
+#include "platform/audio/SoundOutput.h"
+
 namespace platform {
 
 namespace {
 
-bool HasSoundServer()
-{
-    const Filter sink = CreateFilter("pulsesink");
-    if (!sink)
-        return false;
-    const bool connected = gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst_element_set_state(sink.get(), GST_STATE_NULL);
-    return connected;
-}
+// A server at hand answers in a few milliseconds; one that was stopped never does, and the sink would wait for it.
+constexpr std::chrono::seconds kServerAnswerTime(1);
 
 // The sink would skip filled-in silence, and its clock, which drives the graph, would not start after a seek.
 GstPadProbeReturn TreatSilenceAsSound(GstPad*, GstPadProbeInfo* info, gpointer)
@@ -31,7 +26,7 @@ Filter CreateAudioRenderer()
     // Gaps are filled with silence, and the sound keeps its pitch at any rate. Feeding the server every 40 ms, not
     // every 10, saves most of the wake-ups.
     Filter renderer = CreateChain(
-        HasSoundServer()
+        HasSoundOutput(kServerAnswerTime)
             ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
             : "audioconvert ! audiorate ! fakesink name=sound sync=true");
     if (renderer) {

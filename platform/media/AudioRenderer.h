@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Plays through the sound server. Without one it takes the samples at their proper speed and stays silent.
+// Plays through the sound server. Without one, or without an output on it, it takes the samples at their proper speed
+// and stays silent.
 Filter CreateAudioRenderer();
 
 } // namespace platform

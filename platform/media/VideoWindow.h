@@ -11,12 +11,14 @@ namespace platform {
 // Shows the current frame in a child widget of an owner, and survives the owner.
 class VideoWindow {
 public:
-    VideoWindow() = default;
     VideoWindow(const VideoWindow&) = delete;
     VideoWindow& operator=(const VideoWindow&) = delete;
     ~VideoWindow() { SetOwner(nullptr); }
 
     CurrentFrame& Frame() { return m_frame; }
+
+    // Shows what the renderers hand to the frame.
+    explicit VideoWindow(CurrentFrame& frame) : m_frame(frame) {}
 
     // The window is then hidden and empty.
     void SetOwner(QWidget* owner);
@@ -29,7 +31,7 @@ public:
 private:
     class Surface;
 
-    CurrentFrame m_frame;
+    CurrentFrame& m_frame;
     QPointer<QWidget> m_surface;
     QPointer<QWidget> m_drain;
     QRect m_position;

@@ -2,12 +2,15 @@
 #include "tests/mediagraph/FlvTags.h"
 #include "tests/mediagraph/Graphs.h"
 #include "tests/support/Clips.h"
+#include "tests/support/Nginx.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <random>
@@ -103,6 +106,41 @@ TEST_F(PlaybackTest, KeepsTimeWithoutASoundServer)
     EXPECT_GT(SecondsSince(start), 0.9);
 }
 
+// A sound server that stops answering, or has nothing to play on, costs the caller no more than a moment.
+TEST_F(PlaybackTest, NeverWaitsForTheSoundServer)
+{
+    SoundServer server;
+    const std::string clip = Make({.seconds = 30});
+    const MediaGraphPtr playing = OpenPlayback(clip);
+    ASSERT_TRUE(playing && playing->Run());
+    ASSERT_TRUE(WaitUntil([&] { return playing->GetCurrentPosition() > 0.3; }));
+
+    server.Daemon().Signal(SIGSTOP);
+    auto start = Clock::now();
+    const MediaGraphPtr next = OpenPlayback(Make({.seconds = 1}));
+    ASSERT_TRUE(next);
+    EXPECT_LT(SecondsSince(start), 2) << "opening";
+    start = Clock::now();
+    EXPECT_TRUE(playing->Pause() && playing->Run() && playing->SetCurrentPosition(20) && playing->Stop());
+    playing->Close();
+    EXPECT_LT(SecondsSince(start), 1) << "driving and closing";
+    start = Clock::now();
+    EXPECT_EQ(RunToEnd(*next), EC_COMPLETE);
+    EXPECT_NEAR(SecondsSince(start), 1, 0.5) << "it plays in silence, in time";
+    server.Daemon().Signal(SIGCONT);
+}
+
+TEST_F(PlaybackTest, PlaysSilentlyWithoutAnOutputDevice)
+{
+    SoundServer server;
+    support::Run({"pactl", "unload-module", "module-null-sink"});
+    const MediaGraphPtr graph = OpenPlayback(Make({.seconds = 1}));
+    ASSERT_TRUE(graph);
+    const auto start = Clock::now();
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    EXPECT_GT(SecondsSince(start), 0.9);
+}
+
 TEST_F(PlaybackTest, OperationsFollowTheState)
 {
     const MediaGraphPtr graph = CreateMediaGraph();
@@ -174,6 +212,27 @@ TEST_F(PlaybackTest, SurvivesABurstOfSeeksAndEndsAfterOnePastTheEnd)
     }
 }
 
+TEST_F(PlaybackTest, TheLastSeekCountsAndNoneHoldsUpTheCaller)
+{
+    // Without an index, the first seek in a long file reads through it.
+    constexpr double kHour = 3600;
+    const MediaGraphPtr graph =
+        OpenPlayback(Make({.audioCodec = "", .width = 32, .height = 24, .seconds = 4 * kHour, .frameRate = 1}));
+    ASSERT_TRUE(graph && graph->Run());
+    auto start = Clock::now();
+    EXPECT_TRUE(graph->SetCurrentPosition(2 * kHour) && graph->SetCurrentPosition(kHour) &&
+                graph->SetCurrentPosition(3 * kHour));
+    EXPECT_NEAR(graph->GetCurrentPosition().value(), 3 * kHour, 1);
+    EXPECT_LT(SecondsSince(start), 0.5);
+    ASSERT_TRUE(WaitUntil([&] { return graph->GetCurrentPosition() > 3 * kHour + 1; }));
+    EXPECT_LT(graph->GetCurrentPosition().value(), 3 * kHour + 30);
+
+    start = Clock::now();
+    EXPECT_TRUE(graph->SetCurrentPosition(kHour / 2) && graph->Stop());
+    graph->Close();
+    EXPECT_LT(SecondsSince(start), 1);
+}
+
 TEST_F(PlaybackTest, SnapshotMatchesTheDecodedFrame)
 {
     const Clip clips[] = {
@@ -230,7 +289,13 @@ TEST_F(PlaybackTest, FallsBackOnItsOwnDecoders)
 
 TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
 {
+    // A play list would have what it names fetched, were it given a splitter. The newer splitter of play lists fetches
+    // nothing outside GStreamer's own players, so the older one, which does, ranks first here. Ranks are read when
+    // GStreamer starts, which is in this test, since every test runs in a process of its own.
+    setenv("GST_PLUGIN_FEATURE_RANK", "hlsdemux2:NONE", 1);
     const std::string clip = platform::ReadFile(Make()).value();
+    const Nginx server;
+    server.Serve("/a.ts", clip);
     const std::string longest =
         m_folder / (std::string(kMaxMediaPath - m_folder.Path().size() - 20, 'd') + "/" + std::string(19, 'f'));
     const std::pair<std::string, std::string> files[] = {
@@ -238,7 +303,7 @@ TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
         {m_folder / "header", clip.substr(0, 13)},
         {m_folder / "random", RandomBytes(100000)},
         {m_folder / "random after header", clip.substr(0, 13) + RandomBytes(100000)},
-        {m_folder / "play list", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/a.ts\n"},
+        {m_folder / "play list", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + server.Url("/a.ts") + "\n"},
         {longest + "x", clip},
     };
     for (const auto& [path, content] : files) {
@@ -248,6 +313,8 @@ TEST_F(PlaybackTest, RefusesWhatItCannotPlay)
     ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), S_IRWXU), 0);
     for (const std::string& path : {m_folder / "pipe", m_folder / "missing", m_folder.Path(), std::string()})
         EXPECT_FALSE(OpenPlayback(path, false)) << path;
+
+    EXPECT_EQ(server.AccessLog(), "");
 
     WriteFile(longest, clip);
     EXPECT_TRUE(OpenPlayback(longest));

@@ -22,6 +22,8 @@ using support::Command;
 using support::WaitUntil;
 
 constexpr const char* kProgram = SUITE_FOLDER "Lumbrel";
+// Centred on the screen of the desktop.
+constexpr Area kNormalPlace{437, 202, 406, 397};
 
 Command WithList(const std::vector<std::string>& files)
 {
@@ -115,9 +117,49 @@ TEST_F(Lumbrel, EndsWhenToldToWhileItReportsItsFirstFile)
     EXPECT_EQ(player.Wait(), 0);
 }
 
+TEST_F(Lumbrel, AnswersAndEndsWhileTheSoundServerHangs)
+{
+    support::SoundServer server;
+    ChildProcess player(WithList({support::MakeClip(folder / "a.flv", {.seconds = 60})}));
+    desktop.Find("Pause");
+    server.Daemon().Signal(SIGSTOP);
+    Choose("Play", "Stop");
+    desktop.Find("Play");
+    Choose("Help", "About Lumbrel...");
+    desktop.Find("Lumbrel Version 2.0");
+
+    const auto start = std::chrono::steady_clock::now();
+    player.Signal(SIGTERM);
+    EXPECT_EQ(player.Wait(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    server.Daemon().Signal(SIGCONT);
+}
+
+TEST_F(Lumbrel, IsPaintedBeforeItsFirstFileOpens)
+{
+    // Opening waits a moment for the stopped sound server, and the window shows its logo meanwhile. The screen is read
+    // directly, since the player would not answer a screen reader before it has opened the file.
+    support::SoundServer server;
+    server.Daemon().Signal(SIGSTOP);
+    const ChildProcess player(WithList({support::MakeClip(folder / "red.flv", {.picture = "color=c=red"})}));
+    std::string screen;
+    const auto at = [&](int x, int y) { return std::string_view(screen).substr((y * kNormalPlace.width + x) * 4, 4); };
+    const auto isRed = [](std::string_view pixel) {
+        return static_cast<std::uint8_t>(pixel[2]) > 230 && static_cast<std::uint8_t>(pixel[0]) < 30;
+    };
+    const int centre = kNormalPlace.width / 2;
+    ASSERT_TRUE(WaitUntil([&] {
+        screen = Pixels(kNormalPlace);
+        return static_cast<std::uint8_t>(at(centre, 8)[1]) > 150 || isRed(at(centre, 150));
+    })) << "the menu bar is light";
+    EXPECT_FALSE(isRed(at(centre, 150)));
+    EXPECT_TRUE(WaitUntil([&] { return IsRedAt(kNormalPlace.x + centre, kNormalPlace.y + 150); }));
+    server.Daemon().Signal(SIGCONT);
+}
+
 TEST_F(Lumbrel, TakesEveryWindowModeAndComesBack)
 {
-    const Area normal{437, 202, 406, 397};
+    const Area normal = kNormalPlace;
     const Area twice{353, 120, 574, 561};
     const Area screen{0, 0, 1280, 800};
     ChildProcess player(WithList({LongRedClip()}));
@@ -141,6 +183,12 @@ TEST_F(Lumbrel, TakesEveryWindowModeAndComesBack)
     Choose("View", "Normal size");
     ASSERT_TRUE(MovesTo(normal));
 
+    desktop.Key("ctrl+f");
+    ASSERT_TRUE(MovesTo(screen));
+    // The window manager, too, may end full screen.
+    support::Run({"wmctrl", "-r", "Lumbrel", "-b", "remove,fullscreen"});
+    ASSERT_TRUE(MovesTo(normal));
+    EXPECT_TRUE(WaitUntil([&] { return desktop.Shows("File") && desktop.Shows("Pause"); }));
     desktop.Key("ctrl+f");
     ASSERT_TRUE(MovesTo(screen));
     desktop.ClickAt(600, 300, 3);

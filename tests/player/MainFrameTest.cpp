@@ -47,6 +47,9 @@ protected:
         frame.emplace(std::move(playlist));
         QObject::connect(&*frame, &CMainFrame::Closed, [this] { closed = true; });
         frame->Start();
+        // The first file is opened once the window has been painted.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->windowHandle()));
+        QCoreApplication::processEvents();
     }
 
     QAction& Item(const QString& text)
