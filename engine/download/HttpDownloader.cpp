@@ -155,10 +155,18 @@ void CHttpDownloader::ReceiveBody(PartFile& file)
     std::uint64_t& current = m_run.progress.CurrentBytes;
     const std::uint64_t end = m_run.response.range.end;
     while (current < end && !m_run.stop.stop_requested()) {
-        const std::string_view bytes = m_reader->Read(end - current);
-        if (bytes.empty() || !file.Append(bytes))
+        // What came with the header goes first. The rest goes from the socket to the file without the reader where it
+        // can, which saves copying it through memory.
+        std::optional<std::size_t> count;
+        if (m_reader->IsEmpty())
+            count = file.AppendFrom(m_socket.Get(), end - current, {kNetworkTimeout, m_run.stop});
+        if (!count) {
+            const std::string_view bytes = m_reader->Read(end - current);
+            count = file.Append(bytes) ? bytes.size() : 0;
+        }
+        if (count == 0U)
             return;
-        for (const std::uint64_t written = current + bytes.size(); current < written;) {
+        for (const std::uint64_t written = current + *count; current < written;) {
             current = std::min(current + kBlockSize, written);
             Notify(ProgressKind::Block);
         }
