@@ -1,28 +1,17 @@
 #include "engine/download/HttpRequest.h"
 
+#include "platform/core/Text.h"
+
 namespace {
 
 constexpr std::string_view kUserAgent = "HttpDownload/2.0";
 constexpr std::string_view kBase64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// A blank would end the target of a request early. Servers read %20 as a blank.
-std::string WithEscapedBlanks(std::string_view url)
-{
-    std::string text;
-    for (const char c : url) {
-        if (c == ' ')
-            text.append("%20");
-        else
-            text.push_back(c);
-    }
-    return text;
-}
-
 } // namespace
 
 std::string FormatRequest(const HttpUrl& url, const HttpRequest& request)
 {
-    std::string text = "GET " + WithEscapedBlanks(request.viaProxy ? url.text : url.path) + " HTTP/1.1\r\n";
+    std::string text = "GET " + platform::EscapeBlanks(request.viaProxy ? url.text : url.path) + " HTTP/1.1\r\n";
     const auto add = [&text](std::string_view name, std::string_view value) {
         text.append(name).append(": ").append(value).append("\r\n");
     };
@@ -34,7 +23,7 @@ std::string FormatRequest(const HttpUrl& url, const HttpRequest& request)
     add("Cache-Control", "no-cache");
     add("User-Agent", kUserAgent);
     if (!request.referer.empty())
-        add("Referer", WithEscapedBlanks(request.referer));
+        add("Referer", platform::EscapeBlanks(request.referer));
     add("Connection", "close");
     if (request.offset > 0)
         add("Range", "bytes=" + std::to_string(request.offset) + '-');

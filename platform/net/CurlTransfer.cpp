@@ -76,7 +76,7 @@ void HttpResponse::Transfer::SetOptions(const std::string& url)
 {
     CURL* easy = m_easy.get();
     const std::string agent(m_options.agent.empty() ? FileNameOf(ProgramPath()) : m_options.agent);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, EscapeBlanks(url).c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
