@@ -99,8 +99,12 @@ void CMainDlg::OnDownloadProgress(const DownloadProgress& progress)
     if (!task || progress.Kind != ProgressKind::Block)
         return;
     m_downloading.SetProgress(progress.TaskID, Percent(progress.CurrentBytes, progress.TotalBytes));
-    if (task->Record().FileSize == 0)
+    // The size that the server gave at first may be missing, or belong to a file that has since been replaced.
+    if (task->Record().FileSize != progress.TotalBytes) {
+        task->SetFileSize(progress.TotalBytes);
         m_downloading.SetSize(progress.TaskID, progress.TotalBytes);
+        SaveTasksSoon();
+    }
 }
 
 void CMainDlg::OnDownloadDone(const DownloadProgress& progress)

@@ -25,7 +25,7 @@ std::optional<std::string> ReadDownload(const std::string& path, std::uint64_t l
     return status && status->size <= limit ? platform::ReadFile(path) : std::nullopt;
 }
 
-bool InstallFile(const UpdateFileEntry& entry, const std::vector<std::string>& publishers)
+bool InstallFile(const UpdateFileEntry& entry, const std::vector<std::string>& publishers, bool mayBeOlder)
 {
     // Read once, so that the bytes that are verified are the bytes that are installed.
     const std::optional<std::string> content = ReadDownload(entry.DownloadPath, kLargestFile);
@@ -33,9 +33,16 @@ bool InstallFile(const UpdateFileEntry& entry, const std::vector<std::string>& p
     const std::optional<std::string> signature = ReadDownload(signaturePath, kLargestText);
     if (!content || !signature || !platform::VerifySignature(*content, entry.Name, *signature, publishers))
         return false;
+    // A signature stays good for ever, so an old program with a known fault could be passed off as an update.
+    const std::optional<std::string> installed = GetInstalledFileVersion(entry.DestinationPath);
+    const std::optional<std::string> offered = VersionOf(*content);
+    if (!mayBeOlder && installed && offered && IsOlderVersion(*offered, *installed))
+        return false;
 
     // Renaming also replaces a program that is running or a library that is loaded, which go on with the old file.
-    platform::CreateFolderTree(std::string(platform::FolderOf(entry.DestinationPath)));
+    const std::string folder(platform::FolderOf(entry.DestinationPath));
+    platform::CreateFolderTree(folder);
+    platform::RemoveAbandonedTemporaries(folder);
     if (!platform::WriteFileAtomically(entry.DestinationPath, *content, PermissionsFor(entry, *content)))
         return false;
     platform::RemoveFile(entry.DownloadPath);

@@ -4,6 +4,7 @@
 #include "platform/core/Text.h"
 #include "platform/secure/FileVersion.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -66,13 +67,48 @@ std::optional<std::string> ResolveDestDir(const std::string& suiteFolder, std::s
 
 std::optional<std::string> GetInstalledFileVersion(const std::string& path)
 {
-    const std::string image = platform::ReadFile(path).value_or("");
+    return VersionOf(platform::ReadFile(path).value_or(""));
+}
+
+std::optional<std::string> VersionOf(std::string_view image)
+{
     const std::optional<std::string_view> text = platform::FindFileVersion(image);
     if (!text)
         return std::nullopt;
     std::string version(platform::CutToCharacters(*text, kMaxFileVersionLength));
     std::erase(version, ' ');
     return version;
+}
+
+bool IsOlderVersion(std::string_view version, std::string_view than)
+{
+    const auto numbers = [](std::string_view text) {
+        std::vector<std::string_view> found;
+        for (auto digit = std::ranges::find_if(text, platform::IsDigit); digit != text.end();) {
+            const auto end = std::find_if_not(digit, text.end(), platform::IsDigit);
+            std::string_view number(digit, end);
+            // Leading zeros say nothing, and without them the longer number is the larger.
+            number.remove_prefix(std::min(number.find_first_not_of('0'), number.size() - 1));
+            found.push_back(number);
+            digit = std::find_if(end, text.end(), platform::IsDigit);
+        }
+        return found;
+    };
+    const auto byValue = [](std::string_view a, std::string_view b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    const std::vector<std::string_view> own = numbers(version);
+    const std::vector<std::string_view> other = numbers(than);
+    if (own.empty() || other.empty())
+        return false;
+    // A number that is missing counts as 0.
+    for (std::size_t i = 0; i < std::max(own.size(), other.size()); ++i) {
+        const std::string_view a = i < own.size() ? own[i] : "0";
+        const std::string_view b = i < other.size() ? other[i] : "0";
+        if (a != b)
+            return byValue(a, b);
+    }
+    return false;
 }
 
 std::optional<std::vector<UpdateFileEntry>>

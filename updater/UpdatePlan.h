@@ -27,6 +27,12 @@ std::optional<std::string> ResolveDestDir(const std::string& suiteFolder, std::s
 
 // Without its blanks. None when the file is missing or carries no version.
 std::optional<std::string> GetInstalledFileVersion(const std::string& path);
+// The same for the bytes of a file.
+std::optional<std::string> VersionOf(std::string_view image);
+
+// Compares the numbers in two versions, the first numbers first: "2.0.20070925" is older than "2.0.20080101", and
+// "1, 0, 0, 9" than "1.0.0.10". Unless both hold numbers, neither is older.
+bool IsOlderVersion(std::string_view version, std::string_view than);
 
 // None when a file has no place to go, or is to be compared with a version that cannot be read. A stop request cuts
 // the list short.

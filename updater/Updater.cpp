@@ -50,7 +50,7 @@ void Updater::LoadProxySettings(const std::stop_token& stop)
 
 bool Updater::ReadManifest(const std::stop_token& stop)
 {
-    if (!Download(m_site.ManifestUrl(), ManifestPath(), stop))
+    if (!Download(m_site.ManifestUrl(), ManifestPath(), kLargestText, stop))
         return false;
     const std::optional<std::string> text = ReadDownload(ManifestPath(), kLargestText);
     if (!text)
@@ -75,16 +75,18 @@ bool Updater::DownloadNextFile(const platform::MessageTarget& window, platform::
     const UpdateFileEntry& entry = m_entries[m_nextEntry++];
     // The signature comes first: without it the file is not worth waiting for.
     m_engine.SetNotifyWindow({}, message);
-    if (!Download(entry.Url + kSignatureSuffix, entry.DownloadPath + kSignatureSuffix, stop))
+    if (!Download(entry.Url + kSignatureSuffix, entry.DownloadPath + kSignatureSuffix, kLargestText, stop))
         return false;
     m_engine.SetNotifyWindow(window, message, ReadableProgress());
-    return Download(entry.Url, entry.DownloadPath, stop);
+    return Download(entry.Url, entry.DownloadPath, kLargestFile, stop);
 }
 
 bool Updater::InstallFiles()
 {
     platform::RemoveFile(ManifestPath());
-    const auto install = [this](const UpdateFileEntry& entry) { return InstallFile(entry, m_site.Publishers); };
+    // A publisher who goes back to an older version says so in the version that the wizard shows.
+    const bool rollBack = IsOlderVersion(m_newVersion, m_currentVersion);
+    const auto install = [&](const UpdateFileEntry& entry) { return InstallFile(entry, m_site.Publishers, rollBack); };
     return std::ranges::all_of(m_entries, install) &&
            CRegistryKey(kKestruneKey).WriteString(kCurrentVersionValue, m_newVersion);
 }
@@ -99,9 +101,11 @@ std::string Updater::ManifestPath() const
     return UpdateFolder(m_suiteFolder) + "FLVVersion.ini";
 }
 
-bool Updater::Download(std::string_view url, std::string_view path, const std::stop_token& stop)
+bool Updater::Download(std::string_view url, std::string_view path, std::uint64_t sizeLimit,
+                       const std::stop_token& stop)
 {
     const std::stop_callback stopEngine(stop, [this] { m_engine.Stop(); });
+    m_engine.SetSizeLimit(sizeLimit);
     const DownloadResult result = m_engine.Download(0, url, path, /*noResume=*/true);
     return result == DownloadResult::Done || result == DownloadResult::AlreadyComplete;
 }

@@ -29,7 +29,8 @@ public:
 
 private:
     std::string ManifestPath() const;
-    bool Download(std::string_view url, std::string_view path, const std::stop_token& stop);
+    // A file that the server announces as larger than the limit is refused before anything is written.
+    bool Download(std::string_view url, std::string_view path, std::uint64_t sizeLimit, const std::stop_token& stop);
 
     const std::string m_suiteFolder;
     const platform::Site m_site;

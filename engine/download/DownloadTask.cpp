@@ -84,6 +84,12 @@ void CDownloadTask::SetStatus(DownloadStatus status)
     m_record.TaskStatus = status;
 }
 
+void CDownloadTask::SetFileSize(std::uint64_t size)
+{
+    const std::lock_guard lock(m_mutex);
+    m_record.FileSize = size;
+}
+
 void CDownloadTask::SetDetail(std::string detail)
 {
     const std::lock_guard lock(m_mutex);
@@ -129,7 +135,7 @@ void CDownloadTask::Run(const platform::MessageTarget& window, platform::Message
     const std::stop_callback stopEngine(abandoned, [this] { m_engine.Stop(); });
     const TaskRecord record = Record();
     const DownloadResult result =
-        m_engine.Download(record.TaskID, record.InputFilePath, record.OutputFilePath, fromScratch);
+        m_engine.Download(record.TaskID, record.InputFilePath, record.OutputFilePath, fromScratch, record.FileSize);
     SetStatus(StatusAfter(result));
 
     const DownloadProgress end{.TaskID = record.TaskID, .Result = result, .StartParam = fromScratch};

@@ -30,6 +30,8 @@ public:
     DownloadStatus Status() const;
     void SetStatus(DownloadStatus status);
     void SetDetail(std::string detail);
+    // The size that a download has learnt, which the next run checks the server's file against.
+    void SetFileSize(std::uint64_t size);
 
     // Ends an earlier run and takes back what it has not delivered, so every message from now on is the new run's.
     // Handles no messages itself. False when the system gives no thread, or while a forced stop waits.

@@ -82,7 +82,7 @@ std::stop_token CHttpDownloader::StopToken()
 }
 
 DownloadResult CHttpDownloader::Download(std::uint32_t id, std::string_view url, std::string_view localPath,
-                                         bool noResume)
+                                         bool noResume, std::uint64_t fileSize)
 {
     std::optional<HttpUrl> target = SplitTypedUrl(url);
     const std::string savePath(platform::Trim(localPath));
@@ -90,6 +90,7 @@ DownloadResult CHttpDownloader::Download(std::uint32_t id, std::string_view url,
         return DownloadResult::Failed;
     m_run = {.url = std::move(*target), .savePath = savePath, .noResume = noResume, .stop = StopToken()};
     m_run.progress.TaskID = id;
+    m_run.progress.TotalBytes = fileSize;
 
     for (;;) {
         const std::optional<DownloadResult> result = MakePass();
@@ -98,7 +99,7 @@ DownloadResult CHttpDownloader::Download(std::uint32_t id, std::string_view url,
             return *result;
         if (m_run.stop.stop_requested())
             return DownloadResult::Stopped;
-        if (!std::exchange(m_run.madeHeadway, false) && !WaitForRetry())
+        if (!std::exchange(m_run.passAgainAtOnce, false) && !WaitForRetry())
             return DownloadResult::Failed;
     }
 }
@@ -122,25 +123,29 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
 {
     const BodyRange& range = m_run.response.range;
     // The rest of a body that ends early can only be had by resuming.
-    if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize))
+    if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize) || range.fileSize > m_sizeLimit)
         return DownloadResult::Failed;
     if (!m_run.noResume && IsAlreadyComplete(m_run.savePath, m_run.response))
         return DownloadResult::AlreadyComplete;
-    // A file whose size has changed since the last pass is another file, and its end does not fit the old beginning.
+    // A file whose size has changed is another file, and its end does not fit the beginning that is kept.
     const std::uint64_t earlierSize = m_run.progress.TotalBytes;
-    if (range.begin > 0 && earlierSize > 0 && earlierSize != range.fileSize)
-        return DownloadResult::Failed;
+    if (range.begin > 0 && earlierSize > 0 && earlierSize != range.fileSize) {
+        m_run.startOver = m_run.passAgainAtOnce = true;
+        m_run.furthest = 0;
+        return std::nullopt;
+    }
 
     PartFile file(m_run.savePath);
     if (!file.Open(range.begin))
         return DownloadResult::Failed;
+    m_run.startOver = false;
     BeginProgress();
     ReceiveBody(file);
 
     const std::uint64_t reached = m_run.progress.CurrentBytes;
     if (reached == range.fileSize)
         return file.Finish(m_run.response.lastModified) ? DownloadResult::Done : DownloadResult::Failed;
-    m_run.madeHeadway = reached > std::max(m_run.furthest, range.begin);
+    m_run.passAgainAtOnce = reached > std::max(m_run.furthest, range.begin);
     m_run.furthest = std::max(m_run.furthest, reached);
     return std::nullopt;
 }
@@ -150,10 +155,18 @@ void CHttpDownloader::ReceiveBody(PartFile& file)
     std::uint64_t& current = m_run.progress.CurrentBytes;
     const std::uint64_t end = m_run.response.range.end;
     while (current < end && !m_run.stop.stop_requested()) {
-        const std::string_view bytes = m_reader->Read(end - current);
-        if (bytes.empty() || !file.Append(bytes))
+        // What came with the header goes first. The rest goes from the socket to the file without the reader where it
+        // can, which saves copying it through memory.
+        std::optional<std::size_t> count;
+        if (m_reader->IsEmpty())
+            count = file.AppendFrom(m_socket.Get(), end - current, {kNetworkTimeout, m_run.stop});
+        if (!count) {
+            const std::string_view bytes = m_reader->Read(end - current);
+            count = file.Append(bytes) ? bytes.size() : 0;
+        }
+        if (count == 0U)
             return;
-        for (const std::uint64_t written = current + bytes.size(); current < written;) {
+        for (const std::uint64_t written = current + *count; current < written;) {
             current = std::min(current + kBlockSize, written);
             Notify(ProgressKind::Block);
         }
@@ -217,7 +230,7 @@ RequestResult CHttpDownloader::Exchange()
     HttpRequest request{.viaProxy = m_proxy.type == ProxyType::Http, .referer = m_referer};
     if (request.viaProxy && m_authenticate)
         request.proxyLogin = m_proxy.user + ':' + m_proxy.password;
-    if (!m_run.noResume)
+    if (!m_run.noResume && !m_run.startOver)
         request.offset = PartFileSize(m_run.savePath);
     const std::string text = FormatRequest(m_run.url, request);
     if (SockSendAll(m_socket.Get(), text, {kNetworkTimeout, m_run.stop}) < text.size())

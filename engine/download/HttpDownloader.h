@@ -26,8 +26,14 @@ public:
     // message, so a filter that drops the needless ones makes it much faster.
     void SetNotifyWindow(platform::MessageTarget window, platform::MessageId message, ProgressFilter filter = {});
 
+    // A file that the server announces as larger fails before anything is written.
+    void SetSizeLimit(std::uint64_t bytes) { m_sizeLimit = bytes; }
+
     // Blocks for the whole run. With noResume it neither continues a part file nor accepts a file that is complete.
-    DownloadResult Download(std::uint32_t id, std::string_view url, std::string_view localPath, bool noResume);
+    // fileSize is the size that the file had when it was last seen, 0 when unknown: a part file is continued only with
+    // a file of that size, and otherwise the download starts over.
+    DownloadResult Download(std::uint32_t id, std::string_view url, std::string_view localPath, bool noResume,
+                            std::uint64_t fileSize = 0);
 
     // Ends any wait of the current run at once, and stops every later run until ResetStop.
     void Stop();
@@ -44,7 +50,11 @@ private:
         DownloadProgress progress;
         // The most bytes that the part file has held.
         std::uint64_t furthest = 0;
-        bool madeHeadway = false;
+        // The last pass got further than any before it, or found that the file had changed: the next one follows at
+        // once, without counting a retry.
+        bool passAgainAtOnce = false;
+        // The part file belongs to an older file, so the next request asks for the whole.
+        bool startOver = false;
         int retries = 0;
     };
 
@@ -72,6 +82,7 @@ private:
     platform::MessageTarget m_window;
     platform::MessageId m_message = 0;
     ProgressFilter m_filter;
+    std::uint64_t m_sizeLimit = UINT64_MAX;
     // The URL that was last redirected, in this run or an earlier one.
     std::string m_referer;
 

@@ -1,5 +1,7 @@
 #include "engine/download/HttpRequest.h"
 
+#include "platform/core/Text.h"
+
 namespace {
 
 constexpr std::string_view kUserAgent = "HttpDownload/2.0";
@@ -9,7 +11,7 @@ constexpr std::string_view kBase64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij
 
 std::string FormatRequest(const HttpUrl& url, const HttpRequest& request)
 {
-    std::string text = "GET " + (request.viaProxy ? url.text : url.path) + " HTTP/1.1\r\n";
+    std::string text = "GET " + platform::EscapeBlanks(request.viaProxy ? url.text : url.path) + " HTTP/1.1\r\n";
     const auto add = [&text](std::string_view name, std::string_view value) {
         text.append(name).append(": ").append(value).append("\r\n");
     };
@@ -21,7 +23,7 @@ std::string FormatRequest(const HttpUrl& url, const HttpRequest& request)
     add("Cache-Control", "no-cache");
     add("User-Agent", kUserAgent);
     if (!request.referer.empty())
-        add("Referer", request.referer);
+        add("Referer", platform::EscapeBlanks(request.referer));
     add("Connection", "close");
     if (request.offset > 0)
         add("Range", "bytes=" + std::to_string(request.offset) + '-');

@@ -3,6 +3,8 @@
 #include "engine/download/HttpDate.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -11,6 +13,9 @@ namespace {
 constexpr std::size_t kMaxHeaderSize = 64 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 
+constexpr std::uint64_t kFirstInterim = 100;
+constexpr std::uint64_t kSwitchingProtocols = 101;
+constexpr std::uint64_t kFirstFinal = 200;
 constexpr std::uint64_t kPartialContent = 206;
 constexpr std::uint64_t kFirstRedirect = 300;
 constexpr std::uint64_t kFirstClientError = 400;
@@ -19,20 +24,36 @@ constexpr std::uint64_t kFirstServerError = 500;
 // The status line, then the fields.
 using Lines = std::vector<std::string_view>;
 
-std::optional<std::uint64_t> StatusOf(const Lines& lines)
+std::optional<std::uint64_t> StatusOf(std::string_view statusLine)
 {
-    const std::vector<std::string_view> words = platform::Split(platform::Trim(lines.front()), " ");
+    const std::vector<std::string_view> words = platform::Split(platform::Trim(statusLine), " ");
     return words.size() > 1 ? platform::ParseUnsigned(words[1]) : std::nullopt;
+}
+
+// An answer that only tells how the request is getting on; the real one follows on the same connection. 101 is not
+// one: the connection would go on in another protocol.
+bool IsInterim(std::string_view header)
+{
+    const std::optional<std::uint64_t> status = StatusOf(header.substr(0, header.find(kLineEnd)));
+    return status && *status >= kFirstInterim && *status < kFirstFinal && *status != kSwitchingProtocols;
+}
+
+// The values of every line of that field, in order.
+std::vector<std::string_view> FieldValues(const Lines& lines, std::string_view name)
+{
+    std::vector<std::string_view> values;
+    for (const std::string_view line : std::span(lines).subspan(1)) {
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && platform::EqualsNoCase(line.substr(0, colon), name))
+            values.push_back(platform::Trim(line.substr(colon + 1)));
+    }
+    return values;
 }
 
 std::optional<std::string_view> FindField(const Lines& lines, std::string_view name)
 {
-    for (const std::string_view line : std::span(lines).subspan(1)) {
-        const std::size_t colon = line.find(':');
-        if (colon != std::string_view::npos && platform::EqualsNoCase(line.substr(0, colon), name))
-            return platform::Trim(line.substr(colon + 1));
-    }
-    return std::nullopt;
+    const std::vector<std::string_view> values = FieldValues(lines, name);
+    return values.empty() ? std::nullopt : std::optional(values.front());
 }
 
 // No file is larger than a signed offset can reach, so the sum of two sizes cannot overflow.
@@ -40,6 +61,22 @@ std::optional<std::uint64_t> ParseSize(std::string_view text)
 {
     const std::optional<std::uint64_t> size = platform::ParseUnsigned(platform::Trim(text));
     return size && std::cmp_less_equal(*size, std::numeric_limits<off_t>::max()) ? size : std::nullopt;
+}
+
+// Two lengths that disagree leave the end of the body unknown.
+std::optional<std::uint64_t> ContentLengthOf(const Lines& lines)
+{
+    const std::vector<std::string_view> lengths = FieldValues(lines, "Content-Length");
+    if (lengths.empty() || std::ranges::adjacent_find(lengths, std::ranges::not_equal_to()) != lengths.end())
+        return std::nullopt;
+    return ParseSize(lengths.front());
+}
+
+// Any coding but identity, in any of the fields, would change the bytes of the body.
+bool HasPlainBody(const Lines& lines)
+{
+    const auto identity = [](std::string_view coding) { return platform::EqualsNoCase(coding, "identity"); };
+    return std::ranges::all_of(FieldValues(lines, "Transfer-Encoding"), identity);
 }
 
 // "bytes 1000-1499/1500". Without the file's size nobody could tell when the file is whole.
@@ -61,13 +98,18 @@ std::optional<BodyRange> ParseContentRange(std::string_view text)
 
 std::optional<BodyRange> RangeOf(const Lines& lines, bool partial, std::uint64_t offset)
 {
-    const std::optional<std::uint64_t> length = ParseSize(FindField(lines, "Content-Length").value_or(""));
-    if (!length || !platform::EqualsNoCase(FindField(lines, "Transfer-Encoding").value_or("identity"), "identity"))
+    const std::optional<std::uint64_t> length = ContentLengthOf(lines);
+    if (!length || !HasPlainBody(lines))
         return std::nullopt;
-    if (!partial)
-        return BodyRange{0, *length, *length};
-
     const std::optional<std::string_view> field = FindField(lines, "Content-Range");
+    if (!partial) {
+        // Beside a status that sends the whole file, a range other than all of it says that the body is a piece.
+        const BodyRange whole{0, *length, *length};
+        return !field || ParseContentRange(*field) == whole ? std::optional(whole) : std::nullopt;
+    }
+    // Pieces of the file, each with a header of its own: not bytes to be joined to the part file.
+    if (platform::StartsWithNoCase(FindField(lines, "Content-Type").value_or(""), "multipart/"))
+        return std::nullopt;
     if (!field)
         return BodyRange{offset, offset + *length, offset + *length};
     const std::optional<BodyRange> range = ParseContentRange(*field);
@@ -96,8 +138,9 @@ HttpResponse ParseRedirect(const Lines& lines, const HttpUrl& url)
 HttpResponse ParseResponseHeader(std::string_view header, const HttpUrl& url, std::uint64_t offset)
 {
     const Lines lines = platform::Split(header, kLineEnd);
-    const std::optional<std::uint64_t> status = StatusOf(lines);
-    if (!status)
+    const std::optional<std::uint64_t> status = StatusOf(lines.front());
+    // Below 200 no answer is final.
+    if (!status || *status < kFirstFinal)
         return {ResponseKind::Fatal};
     if (*status < kFirstRedirect)
         return ParseBody(lines, *status == kPartialContent, offset);
@@ -109,13 +152,18 @@ HttpResponse ParseResponseHeader(std::string_view header, const HttpUrl& url, st
 HttpResponse ReadResponseHeader(SockReader& reader, const HttpUrl& url, std::uint64_t offset)
 {
     std::string header;
-    while (header.size() < kMaxHeaderSize) {
-        const std::optional<SockReader::Line> line = reader.GetLine(kMaxHeaderSize - header.size());
+    // Interim answers count towards the limit too, so that no stream of them holds the download up.
+    for (std::size_t size = 0; size < kMaxHeaderSize;) {
+        const std::optional<SockReader::Line> line = reader.GetLine(kMaxHeaderSize - size);
         if (!line)
             return {ResponseKind::NetworkFailure};
-        if (line->text.empty())
+        size += line->text.size() + kLineEnd.size();
+        if (!line->text.empty())
+            header.append(line->text).append(kLineEnd);
+        else if (IsInterim(header))
+            header.clear();
+        else
             return ParseResponseHeader(header, url, offset);
-        header.append(line->text).append(kLineEnd);
     }
     return {ResponseKind::Fatal};
 }

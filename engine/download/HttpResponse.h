@@ -12,6 +12,8 @@ struct BodyRange {
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
     std::uint64_t fileSize = 0;
+
+    bool operator==(const BodyRange&) const = default;
 };
 
 struct HttpResponse {

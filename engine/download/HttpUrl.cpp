@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -19,10 +20,35 @@ std::string_view AfterScheme(std::string_view text)
     return rest.starts_with(':') && platform::IsLetter(text.front()) ? rest : std::string_view();
 }
 
+// A login, an IPv6 literal or any other text that no look-up can find would have the download retried for ever.
+bool IsHostName(std::string_view host)
+{
+    const auto inName = [](char c) {
+        return platform::IsLetter(c) || platform::IsDigit(c) || c == '-' || c == '.' || c == '_';
+    };
+    return !host.empty() && std::ranges::all_of(host, inName);
+}
+
+// None unless it is a number that a connection can go to.
+std::optional<std::uint16_t> PortOf(std::string_view authority)
+{
+    const std::size_t colon = authority.find(':');
+    // An empty port is the default one.
+    if (colon == std::string_view::npos || colon + 1 == authority.size())
+        return HttpUrl::kDefaultPort;
+    const std::optional<std::uint64_t> port = platform::ParseUnsigned(authority.substr(colon + 1));
+    if (!port || *port == 0 || *port > std::numeric_limits<std::uint16_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint16_t>(*port);
+}
+
 std::string ResolvePath(std::string_view basePath, std::string_view reference)
 {
     if (reference.starts_with('/'))
         return std::string(reference);
+    // A new query for the same path.
+    if (reference.starts_with('?'))
+        return std::string(basePath.substr(0, basePath.find('?'))).append(reference);
 
     // The folder is kept without its last '/', so the root is empty and cannot be left.
     std::string_view folder = basePath.substr(0, basePath.rfind('/', basePath.find('?')));
@@ -35,21 +61,19 @@ std::string ResolvePath(std::string_view basePath, std::string_view reference)
 
 std::optional<HttpUrl> SplitUrl(std::string_view url)
 {
-    url = platform::Trim(url);
+    // The fragment belongs to the reader of the page, not to the server.
+    url = platform::Trim(url.substr(0, url.find('#')));
     if (!platform::StartsWithNoCase(url, kHttpPrefix) || platform::HasControlCharacter(url))
         return std::nullopt;
     const std::string_view rest = url.substr(kHttpPrefix.size());
     const std::size_t slash = rest.find('/');
     const std::string_view authority = rest.substr(0, slash);
-    const std::size_t colon = authority.find(':');
-    const std::string_view host = authority.substr(0, colon);
-    if (slash == std::string_view::npos || host.empty())
+    const std::string_view host = authority.substr(0, authority.find(':'));
+    const std::optional<std::uint16_t> port = PortOf(authority);
+    if (slash == std::string_view::npos || !IsHostName(host) || !port)
         return std::nullopt;
-
-    HttpUrl parts{.text = std::string(url), .host = std::string(host), .path = std::string(rest.substr(slash))};
-    if (colon != std::string_view::npos)
-        parts.port = static_cast<std::uint16_t>(platform::LeadingNumber(authority.substr(colon + 1)));
-    return parts;
+    return HttpUrl{
+        .text = std::string(url), .host = std::string(host), .port = *port, .path = std::string(rest.substr(slash))};
 }
 
 std::optional<HttpUrl> SplitTypedUrl(std::string_view address)
@@ -63,6 +87,7 @@ std::optional<HttpUrl> SplitTypedUrl(std::string_view address)
 
 std::optional<HttpUrl> ResolveLocation(const HttpUrl& base, std::string_view location)
 {
+    location = location.substr(0, location.find('#'));
     if (location.empty())
         return std::nullopt;
     if (!AfterScheme(location).empty())

@@ -16,8 +16,8 @@ struct HttpUrl {
     std::string path;
 };
 
-// None unless it is an http URL with a host and a path, and without control characters, which could add lines to a
-// request.
+// None unless it is an http URL with a host name or IPv4 address, a port that can be reached, a path, and no control
+// characters, which could add lines to a request. Any fragment is dropped.
 std::optional<HttpUrl> SplitUrl(std::string_view url);
 
 // The same for an address as people type it, where the scheme may be left out.

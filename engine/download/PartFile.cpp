@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -43,12 +44,7 @@ bool PartFile::Open(std::uint64_t offset)
 
 bool PartFile::Append(std::string_view bytes)
 {
-    // The flush at the end cannot be stopped, so the disk is kept from falling far behind.
-    m_bytesSinceWriteBack += bytes.size();
-    if (m_bytesSinceWriteBack >= kWriteBackStep) {
-        sync_file_range(m_file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        m_bytesSinceWriteBack = 0;
-    }
+    WriteBack(bytes.size());
     return platform::WriteAll(m_file.Get(), bytes);
 }
 
@@ -66,4 +62,55 @@ bool PartFile::Close()
     if (m_file)
         flock(m_file.Get(), LOCK_UN);
     return m_file.Close();
+}
+
+std::optional<std::size_t> PartFile::AppendFrom(int socket, std::size_t wanted, const SockWait& wait)
+{
+    if (!m_takesPipes || (!m_pipeIn && !OpenPipe()))
+        return std::nullopt;
+    const std::size_t count = SockSpliceTimed(socket, m_pipeIn.Get(), std::min(wanted, m_pipeSize), wait).value_or(0);
+    for (std::size_t written = 0; written < count;) {
+        ssize_t moved = splice(m_pipeOut.Get(), nullptr, m_file.Get(), nullptr, count - written, SPLICE_F_MOVE);
+        if (moved < 0 && errno == EINVAL) {
+            // This file system takes no pipes: these bytes go through memory, and so does the rest of the body.
+            m_takesPipes = false;
+            std::string bytes(count - written, '\0');
+            moved = read(m_pipeOut.Get(), bytes.data(), bytes.size());
+            if (moved > 0 && !platform::WriteAll(m_file.Get(), std::string_view(bytes).substr(0, moved)))
+                moved = -1;
+        }
+        if (moved <= 0) {
+            // What is left in the pipe can no longer follow the file's end.
+            m_pipeIn.Close();
+            m_pipeOut.Close();
+            return 0;
+        }
+        written += moved;
+        WriteBack(moved);
+    }
+    return count;
+}
+
+bool PartFile::OpenPipe()
+{
+    constexpr int kPipeSize = 1 << 20;
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    m_pipeOut = platform::UniqueFd(ends[0]);
+    m_pipeIn = platform::UniqueFd(ends[1]);
+    // A smaller pipe only takes more calls.
+    fcntl(m_pipeIn.Get(), F_SETPIPE_SZ, kPipeSize);
+    m_pipeSize = std::max(fcntl(m_pipeIn.Get(), F_GETPIPE_SZ), 1);
+    return true;
+}
+
+void PartFile::WriteBack(std::size_t written)
+{
+    // The flush at the end cannot be stopped, so the disk is kept from falling far behind.
+    m_bytesSinceWriteBack += written;
+    if (m_bytesSinceWriteBack >= kWriteBackStep) {
+        sync_file_range(m_file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_bytesSinceWriteBack = 0;
+    }
 }

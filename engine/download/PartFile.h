@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/download/Socket.h"
 #include "platform/core/UniqueFd.h"
 
 #include <cstdint>
@@ -17,14 +18,25 @@ public:
 
     // Offset 0 empties the file; any other must be its size. Fails while another download writes the file.
     bool Open(std::uint64_t offset);
+    // Moves at most `wanted` bytes that the socket brings into the file through a pipe, so that they do not pass
+    // through the program's memory: the number written, 0 when none came or the file took no more. None when the file
+    // cannot be written that way; nothing has then been taken from the socket.
+    std::optional<std::size_t> AppendFrom(int socket, std::size_t wanted, const SockWait& wait);
     bool Append(std::string_view bytes);
     // Makes it the file at the save path. After a failure both files are still there.
     bool Finish(std::time_t modified);
 
 private:
     bool Close();
+    bool OpenPipe();
+    void WriteBack(std::size_t written);
 
     std::string m_savePath;
     platform::UniqueFd m_file;
     std::size_t m_bytesSinceWriteBack = 0;
+    // From the socket to the file, while the file system takes bytes from a pipe.
+    platform::UniqueFd m_pipeOut;
+    platform::UniqueFd m_pipeIn;
+    std::size_t m_pipeSize = 0;
+    bool m_takesPipes = true;
 };

@@ -30,6 +30,7 @@ public:
     std::optional<Line> GetLine(std::size_t maxLength);
     // Receives only when nothing is buffered. The bytes are valid until the next call.
     std::string_view Read(std::size_t wanted);
+    bool IsEmpty() const { return m_begin == m_end; }
 
 private:
     Source m_source;

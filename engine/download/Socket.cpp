@@ -3,6 +3,7 @@
 #include "platform/core/Handle.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -161,6 +162,14 @@ std::ptrdiff_t SockSend(int socket, std::string_view bytes)
 std::optional<std::size_t> SockRecvTimed(int socket, std::span<char> buffer, const SockWait& wait)
 {
     return TransferTimed(socket, POLLIN, wait, [&] { return SockRecv(socket, buffer); });
+}
+
+std::optional<std::size_t> SockSpliceTimed(int socket, int pipe, std::size_t length, const SockWait& wait)
+{
+    return TransferTimed(socket, POLLIN, wait, [&]() -> std::ptrdiff_t {
+        const ssize_t count = splice(socket, nullptr, pipe, nullptr, length, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+        return count < 0 ? -errno : count;
+    });
 }
 
 std::optional<std::size_t> SockSendTimed(int socket, std::string_view bytes, const SockWait& wait)

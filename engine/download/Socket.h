@@ -38,6 +38,9 @@ std::ptrdiff_t SockSend(int socket, std::string_view bytes);
 
 // 0 when the peer has closed.
 std::optional<std::size_t> SockRecvTimed(int socket, std::span<char> buffer, const SockWait& wait);
+// Moves what has come, at most `length` bytes, into a pipe, which spares the program a copy. 0 when the peer has
+// closed.
+std::optional<std::size_t> SockSpliceTimed(int socket, int pipe, std::size_t length, const SockWait& wait);
 std::optional<std::size_t> SockSendTimed(int socket, std::string_view bytes, const SockWait& wait);
 // The number of bytes that went; fewer than all is a failure.
 std::size_t SockSendAll(int socket, std::string_view bytes, const SockWait& wait);

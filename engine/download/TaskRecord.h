@@ -18,7 +18,7 @@ struct TaskRecord {
     std::string InputFilePath;
     // The save path of the finished file.
     std::string OutputFilePath;
-    // As the server reported it when the task was made; 0 when it gave none.
+    // As the server last reported it, when the task was made or during a download; 0 while none is known.
     std::uint64_t FileSize = 0;
     std::string FileDetail;
     DownloadStatus TaskStatus = DownloadStatus::Waiting;

@@ -4,6 +4,7 @@
 #include "platform/core/UniqueFd.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,13 @@
 #include <filesystem>
 
 namespace platform {
+namespace {
+
+// What WriteFileAtomically writes to first: the prefix and six random characters.
+constexpr std::string_view kTemporaryPrefix = ".new-";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+} // namespace
 
 std::optional<FileStatus> GetFileStatus(const std::string& path)
 {
@@ -94,15 +102,42 @@ bool WriteAll(int fd, std::string_view bytes)
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions)
 {
-    std::string temporary = std::string(FolderOf(path)) + ".new-XXXXXX";
-    UniqueFd file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file)
-        return false;
+    std::string temporary;
+    UniqueFd file;
+    // The lock is held until the temporary name is gone, so that a clean-up can tell this file from an abandoned one.
+    // A clean-up that came between the creation and the lock has removed the file, which then has no name.
+    for (struct stat status{}; !file || status.st_nlink == 0;) {
+        temporary = std::string(FolderOf(path)).append(kTemporaryPrefix).append("XXXXXX");
+        file = UniqueFd(mkostemp(temporary.data(), O_CLOEXEC));
+        if (!file)
+            return false;
+        // A file system that knows no locks is written all the same.
+        flock(file.Get(), LOCK_EX);
+        if (fstat(file.Get(), &status) != 0) {
+            RemoveFile(temporary);
+            return false;
+        }
+    }
     const bool replaced = WriteAll(file.Get(), bytes) && fchmod(file.Get(), permissions) == 0 &&
-                          fsync(file.Get()) == 0 && file.Close() && std::rename(temporary.c_str(), path.c_str()) == 0;
+                          fsync(file.Get()) == 0 && std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!replaced)
         RemoveFile(temporary);
-    return replaced;
+    const bool closed = file.Close();
+    return replaced && closed;
+}
+
+void RemoveAbandonedTemporaries(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        if (!name.starts_with(kTemporaryPrefix) || name.size() != kTemporaryPrefix.size() + kTemporarySuffixLength)
+            continue;
+        const UniqueFd file(open(entry->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file && flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
+            RemoveFile(entry->path());
+    }
 }
 
 } // namespace platform

@@ -40,5 +40,7 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // After a failure, a kill or a power cut the path holds the old content or the new, never a part of one.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions);
+// Removes what a killed WriteFileAtomically left in the folder. The temporaries of writes still at work stay.
+void RemoveAbandonedTemporaries(const std::string& folder);
 
 } // namespace platform

@@ -127,6 +127,18 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
     return number;
 }
 
+std::string EscapeBlanks(std::string_view url)
+{
+    std::string text;
+    for (const char c : url) {
+        if (c == ' ')
+            text.append("%20");
+        else
+            text.push_back(c);
+    }
+    return text;
+}
+
 std::string Format(const char* format, ...)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);

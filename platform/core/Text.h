@@ -57,6 +57,9 @@ std::int64_t LeadingNumber(std::string_view text);
 // The number that the whole text is: digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
 
+// A blank would end the target of an HTTP request early; servers read %20 as one.
+std::string EscapeBlanks(std::string_view url);
+
 // Formats as `printf` does in the C locale.
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
 

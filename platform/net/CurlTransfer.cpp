@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kProtocols = "http,https";
-constexpr long kMaxRedirects = 20;
+constexpr int kMaxRedirects = 20;
 constexpr int kFirstFinalStatus = 200;
 constexpr int kFirstRedirectStatus = 300;
 constexpr int kLastRedirectStatus = 399;
@@ -32,6 +32,18 @@ std::string HostOf(const std::string& url)
         curl_url_get(parts.get(), CURLUPART_HOST, &host, 0);
     const Handle<char, curl_free> owner(host);
     return host ? host : "";
+}
+
+// As the library itself would follow it. Empty when the location is none.
+std::string Resolve(const std::string& base, const std::string& location)
+{
+    const Handle<CURLU, curl_url_cleanup> parts(curl_url());
+    char* target = nullptr;
+    if (parts && curl_url_set(parts.get(), CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(parts.get(), CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK)
+        curl_url_get(parts.get(), CURLUPART_URL, &target, 0);
+    const Handle<char, curl_free> owner(target);
+    return target ? target : "";
 }
 
 } // namespace
@@ -64,12 +76,9 @@ void HttpResponse::Transfer::SetOptions(const std::string& url)
 {
     CURL* easy = m_easy.get();
     const std::string agent(m_options.agent.empty() ? FileNameOf(ProgramPath()) : m_options.agent);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, EscapeBlanks(url).c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.totalTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText.data());
@@ -77,7 +86,8 @@ void HttpResponse::Transfer::SetOptions(const std::string& url)
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // Otherwise ending a transfer waits for its name look-up, which may take the resolver's whole time-out.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    // The library refuses a whole response over a malformed length, so the reader counts the body itself.
+    // The library refuses a whole response over a malformed length, so the reader counts the body itself. Then the
+    // library would read a redirect's body until the server closes, so redirects are followed here.
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     if (!m_options.proxy.empty()) {
         curl_easy_setopt(easy, CURLOPT_PROXY, m_options.proxy.c_str());
@@ -146,10 +156,26 @@ void HttpResponse::Transfer::Step()
     if (std::exchange(m_sending, false))
         Report({HttpStage::RequestSent, HttpStage::ReceivingResponse});
     if (const CURLMsg* end = curl_multi_info_read(m_multi.get(), &count)) {
+        if (!m_redirect.empty())
+            return FollowRedirect();
         m_result = end->data.result;
         if (m_result == CURLE_OK)
             Report({HttpStage::RequestComplete});
     }
+}
+
+void HttpResponse::Transfer::FollowRedirect()
+{
+    curl_multi_remove_handle(m_multi.get(), m_easy.get());
+    m_errorText.front() = '\0';
+    if (++m_redirects > kMaxRedirects) {
+        m_result = CURLE_TOO_MANY_REDIRECTS;
+        return;
+    }
+    curl_easy_setopt(m_easy.get(), CURLOPT_URL, std::exchange(m_redirect, {}).c_str());
+    if (curl_multi_add_handle(m_multi.get(), m_easy.get()) != CURLM_OK)
+        m_result = CURLE_FAILED_INIT;
+    Allow(m_options.connectTimeout + m_options.receiveTimeout);
 }
 
 std::string HttpResponse::Transfer::Error() const
@@ -220,12 +246,15 @@ std::size_t HttpResponse::Transfer::OnHeaderLine(char* line, std::size_t, std::s
 
     self->m_sending = false;
     self->Report({HttpStage::ResponseReceived});
-    const bool mayRedirect = status >= kFirstRedirectStatus && status <= kLastRedirectStatus;
-    if (mayRedirect && !self->Header("Location").value_or("").empty())
-        self->Allow(self->m_options.connectTimeout + self->m_options.receiveTimeout);
-    else
+    const std::optional<std::string> location = self->Header("Location");
+    if (status >= kFirstRedirectStatus && status <= kLastRedirectStatus && location && !location->empty())
+        self->m_redirect = Resolve(self->Url(), *location);
+    if (self->m_redirect.empty()) {
         self->m_headerComplete = true;
-    return size;
+        return size;
+    }
+    // Ends the transfer without its body, which is not wanted.
+    return 0;
 }
 
 std::size_t HttpResponse::Transfer::OnBody(char* bytes, std::size_t, std::size_t size, Transfer* self)

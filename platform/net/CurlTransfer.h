@@ -31,6 +31,7 @@ private:
     void SetCallbacks();
     bool RunUntil(const std::function<bool()>& arrived);
     void Step();
+    void FollowRedirect();
     void Allow(std::chrono::milliseconds wait) { m_deadline = std::chrono::steady_clock::now() + wait; }
     void Report(std::initializer_list<HttpStage> stages) const;
 
@@ -46,6 +47,9 @@ private:
     bool m_connected = false;
     bool m_sending = false;
     bool m_headerComplete = false;
+    // Where the response that has just ended leads.
+    std::string m_redirect;
+    int m_redirects = 0;
     std::string m_body;
     std::optional<CURLcode> m_result;
 

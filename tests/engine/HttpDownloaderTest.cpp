@@ -81,14 +81,15 @@ TEST_F(HttpDownloader, SendsExactlyThisRequest)
     const ScriptedServer server(
         ScriptedServer::Replies({HttpReply("302 Found", "", "Location: b.flv\r\n"), HttpReply("200 OK", "x")}));
     WritePart("12345");
-    EXPECT_EQ(Download(server.Url("/a.flv")), Done);
+    EXPECT_EQ(Download(server.Url("/a b.flv#t=5")), Done);
 
     const std::string fields = " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
                                "\r\nAccept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n"
                                "User-Agent: HttpDownload/2.0\r\n";
     const std::string end = "Connection: close\r\nRange: bytes=5-\r\n\r\n";
-    EXPECT_THAT(server.Received(), ElementsAre("GET /a.flv" + fields + end, "GET /b.flv" + fields + "Referer: " +
-                                                                                server.Url("/a.flv") + "\r\n" + end));
+    EXPECT_THAT(server.Received(),
+                ElementsAre("GET /a%20b.flv" + fields + end,
+                            "GET /b.flv" + fields + "Referer: " + server.Url("/a%20b.flv") + "\r\n" + end));
 }
 
 TEST_F(HttpDownloader, LeavesAFileOfTheServersSizeAndTimeAlone)
@@ -128,6 +129,8 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
         std::vector<std::string> replies;
         DownloadResult result;
         bool noResume = false;
+        // As an earlier run saw it.
+        std::uint64_t fileSize = 0;
     } cases[] = {
         {"range ignored", "a stale and longer part", {whole}, Done},
         {"bytes beyond the length", "", {whole + "extra"}, Done},
@@ -140,6 +143,33 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
         {"empty", "", {HttpReply("200 OK")}, Failed},
         {"not found", "012", {HttpReply("404 Not Found", file)}, Failed},
         {"redirect to https", "", {HttpReply("301 Moved", "", "Location: https://127.0.0.1/\r\n")}, Failed},
+        {"redirect to a login", "", {HttpReply("302 Found", "", "Location: http://bob:pw@127.0.0.1/\r\n")}, Failed},
+        {"replaced by a shorter file", "abcd", {PartialReply(file, 4, 10), whole}, Done, false, 12},
+        {"200 with a range", "0123", {HttpReply("200 OK", "456789", "Content-Range: bytes 4-9/10\r\n")}, Failed},
+        {"206 with the whole file",
+         "0123",
+         {HttpReply("206 Partial Content", file), HttpReply("206 Partial Content", file)},
+         Done,
+         false,
+         10},
+        {"206 in pieces",
+         "0123",
+         {HttpReply("206 Partial Content", "--x\r\nContent-Range: bytes 4-9/10\r\n\r\n456789\r\n--x--\r\n",
+                    "Content-Type: multipart/byteranges; boundary=x\r\n")},
+         Failed,
+         false,
+         10},
+        {"two lengths", "", {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 10\r\n\r\n" + file}, Failed},
+        {"chunked after identity",
+         "",
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\nContent-Length: 10\r\n\r\n"
+          "a\r\n0123456789\r\n0\r\n\r\n"},
+         Failed},
+        {"interim answers",
+         "",
+         {"HTTP/1.1 100 Continue\r\nContent-Length: 10\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\n" + whole},
+         Done},
+        {"switching protocols", "", {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n" + whole}, Failed},
     };
     // A case that went through the retry policy would never end.
     m_engine.SetRetry(RetryMode::Unlimited, 1h);
@@ -149,7 +179,7 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
         if (!row.part.empty())
             WritePart(row.part);
         const ScriptedServer server(ScriptedServer::Replies(row.replies));
-        EXPECT_EQ(Download(server.Url("/a.flv"), row.noResume), row.result);
+        EXPECT_EQ(m_engine.Download(kId, server.Url("/a.flv"), m_path, row.noResume, row.fileSize), row.result);
         EXPECT_THAT(server.Received(), SizeIs(row.replies.size()));
         EXPECT_EQ(Saved(), row.result == Done ? std::optional(file) : std::nullopt);
         EXPECT_EQ(Part(), row.result == Done || row.part.empty() ? std::nullopt : std::optional(row.part));
@@ -159,19 +189,21 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
     }
 }
 
-TEST_F(HttpDownloader, NeverJoinsPiecesOfFilesOfDifferentSizes)
+TEST_F(HttpDownloader, StartsOverWhenTheFileHasChangedSizeSinceAnEarlierPass)
 {
     const std::string longer = "abcdefghijkl";
-    const std::pair<std::string, std::optional<std::string>> secondRepliesAndFiles[] = {
-        {PartialReply(longer, 6, 12), std::nullopt},
-        {HttpReply("206 Partial Content", "67"), std::nullopt},
-        {HttpReply("200 OK", longer), longer},
-    };
-    for (const auto& [reply, file] : secondRepliesAndFiles) {
+    for (const std::string& resumed : {PartialReply(longer, 6, 12), HttpReply("206 Partial Content", "67")}) {
         RemoveFiles();
-        const ScriptedServer server(ScriptedServer::Replies({Cut(HttpReply("200 OK", "0123456789"), 4), reply}));
-        EXPECT_EQ(Download(server.Url("/a.flv")), file ? Done : Failed) << reply;
-        EXPECT_EQ(Saved(), file);
+        m_progress.clear();
+        const ScriptedServer server(
+            ScriptedServer::Replies({Cut(HttpReply("200 OK", "0123456789"), 4), resumed, HttpReply("200 OK", longer)}));
+        EXPECT_EQ(Download(server.Url("/a.flv")), Done) << resumed;
+        EXPECT_EQ(Saved(), longer);
+        const std::vector<std::string> requests = server.Received();
+        ASSERT_THAT(requests, SizeIs(3));
+        EXPECT_THAT(requests[1], HasSubstr("Range: bytes=6-"));
+        EXPECT_THAT(requests[2], Not(HasSubstr("Range")));
+        EXPECT_EQ(m_progress.back().TotalBytes, longer.size());
     }
 }
 

@@ -19,8 +19,11 @@ TEST(HttpUrl, Splits)
                 Optional(FieldsAre("HTTP://Host/A.flv?x=/", "Host", 80, "/A.flv?x=/")));
     EXPECT_THAT(SplitTypedUrl(" h:81/a?u=http://b "),
                 Optional(FieldsAre("http://h:81/a?u=http://b", "h", 81, "/a?u=http://b")));
+    EXPECT_THAT(SplitUrl("http://h:/a b.flv#at=5"), Optional(FieldsAre("http://h:/a b.flv", "h", 80, "/a b.flv")));
     EXPECT_FALSE(SplitUrl("h/a.flv"));
-    for (const char* url : {"", " ", "h", "http://h", "http:///a", "https://h/a", "ftp://h/a", "http://h/a\r\nX: y"})
+    for (const char* url : {"", " ", "h", "http://h", "http:///a", "https://h/a", "ftp://h/a", "http://h/a\r\nX: y",
+                            "bob:pw@h/a", "http://bob@h/a", "http://[::1]:81/a", "http://h:x/a", "http://h:0/a",
+                            "http://h:65536/a", "http://h:-1/a", "http://a b/c", "http://h#/a"})
         EXPECT_FALSE(SplitTypedUrl(url)) << url;
 }
 
@@ -36,12 +39,18 @@ TEST(HttpUrl, ResolvesLocations)
         {"http://h/a/b/d.flv", "../../../../evil/c.flv", "http://h/evil/c.flv"},
         {"http://h/a/b/d.flv", "x/../c.flv", "http://h/a/b/x/../c.flv"},
         {"http://h/a/get?from=x/y", "c.flv", "http://h/a/c.flv"},
+        {"http://h/a/get?from=x/y", "?token=1", "http://h/a/get?token=1"},
+        {"http://h/a/b.flv#x", "c.flv#t=5", "http://h/a/c.flv"},
         {"http://h:81/a/b.flv", "\\Videos\\A.flv", "http://h:81/Videos/A.flv"},
         {"http://h/a/b.flv", "go?to=http://i/c", "http://h/a/go?to=http://i/c"},
         {"http://h:81/a", "HTTP://i/C.flv", "HTTP://i/C.flv"},
         {"http://h:81/a", "//i:82/c.flv", "http://i:82/c.flv"},
         {"http://h/a", "https://h/a", ""},
         {"http://h/a", "mailto:a@h", ""},
+        {"http://h/a", "http://bob:pw@i/a", ""},
+        {"http://h/a", "//[::1]/a", ""},
+        {"http://h/a", "//i:99999/a", ""},
+        {"http://h/a", "#top", ""},
         {"http://h/a", "/a\rX: y", ""},
         {"http://h/a", "", ""},
     };
@@ -86,6 +95,16 @@ TEST(HttpResponse, IsJudgedByItsStatusAndFields)
         {ok + "Content-Length: 10 bytes", Fatal},
         {ok + "Content-Length: 9223372036854775808", Fatal},
         {ok + "Content-Length: 10\r\nTransfer-Encoding: chunked", Fatal},
+        {ok + "Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\nContent-Length: 10", Fatal},
+        {ok + "Content-Length: 10\r\nContent-Length: 10", Body},
+        {ok + "Content-Length: 4\r\nContent-Length: 10", Fatal},
+        {ok + "Content-Length: 10\r\nContent-Range: bytes 0-9/10", Body},
+        {ok + "Content-Length: 6\r\nContent-Range: bytes 4-9/10", Fatal},
+        {"HTTP/1.1 100 Continue\r\nContent-Length: 4\r\n\r\n" + ok + "Content-Length: 10", Body},
+        {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 102\r\n\r\n" + ok + "Content-Length: 10", Body},
+        {"HTTP/1.1 100 Continue\r\nX: " + std::string(65490, 'x') + "\r\n\r\n" + ok + "Content-Length: 10", Fatal},
+        {"HTTP/1.1 101 Switching Protocols\r\n\r\n" + ok + "Content-Length: 10", Fatal},
+        {"HTTP/1.1 100 Continue\r\nContent-Length: 10", NetworkFailure},
         {"HTTP/1.1 302 Found\r\nContent-Location: https://i/\r\nLOCATION: /b", Redirect},
         {"HTTP/1.1 302 Found\r\nContent-Location: /b", Fatal},
         {"HTTP/1.1 404 Not Found\r\nContent-Length: 10", Fatal},
@@ -108,6 +127,7 @@ TEST(HttpResponse, APartialBodyMustBeginOrContinueTheFile)
     EXPECT_THAT(Parse(partial, 1000).range, FieldsAre(1000, 1500, 1500));
     EXPECT_THAT(parse("bytes 1000-1499/9000000000").range, FieldsAre(1000, 1500, 9000000000));
     EXPECT_THAT(parse("bytes 0-499/500").range, FieldsAre(0, 500, 500));
+    EXPECT_EQ(Parse(partial + "\r\nContent-Type: multipart/byteranges; boundary=x", 1000).kind, ResponseKind::Fatal);
     for (const char* range : {"bytes 999-1498/1499", "bytes 1001-1500/1501", "bytes 1000-1999/2000",
                               "bytes 1000-1499/1499", "bytes 1000-1499/*", "bytes */1500", "bytes-/", ""})
         EXPECT_EQ(parse(range).kind, ResponseKind::Fatal) << range;

@@ -127,4 +127,22 @@ TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)
     EXPECT_NE(DownloadedList().Cell(0, 1).text, DownloadedList().Cell(1, 1).text);
 }
 
+TEST_F(Intake, ATaskTakesTheSizeOfAFileThatWasReplacedOnTheServer)
+{
+    const std::string file = "0123456789";
+    const ScriptedServer server(ScriptedServer::Replies(
+        {HttpReply("206 Partial Content", "456789", "Content-Range: bytes 4-9/10\r\n"), HttpReply("200 OK", file)}));
+    support::WriteFile(Download("0.flv.DN"), "abcd");
+    WriteTaskList(TaskFile(), {{0, server.Url("/a.flv"), Download("0.flv"), 12}});
+    Open();
+
+    dialog->OnCommand(ID_TASK_START_ALL);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_EQ(platform::ReadFile(Download("0.flv")), file);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
+        return saved.size() == 1 && saved[0].FileSize == file.size();
+    }));
+}
+
 } // namespace

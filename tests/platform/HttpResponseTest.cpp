@@ -32,6 +32,15 @@ TEST(HttpResponse, FetchesABoundedDocumentThroughRedirects)
     EXPECT_EQ(document->finalUrl, url);
     EXPECT_TRUE(document->body == page);
 
+    const ScriptedServer keepsAlive(ScriptedServer::Replies(
+        {support::HttpReply("301 Moved", "", "Location: ?page=2\r\n"), support::HttpReply("200 OK", page)}, true));
+    const auto start = std::chrono::steady_clock::now();
+    const auto second = platform::FetchDocument(keepsAlive.Url("/a b?page=1"), page.size(), {});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "waited for the server to close";
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->finalUrl, keepsAlive.Url("/a%20b?page=2"));
+    EXPECT_TRUE(second->body == page);
+
     EXPECT_FALSE(platform::FetchDocument(url, page.size() - 1, {}));
     for (const std::string& refused :
          {server.Url("/missing"), server.Url("/loop"), server.Url("/local"), std::string("file:///etc/passwd")})

@@ -3,11 +3,18 @@
 #include "platform/core/Process.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Site.h"
+#include "platform/core/UniqueFd.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <atomic>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -20,6 +27,31 @@ TEST(Files, AFailedReplacementLeavesNothingBehind)
 
     EXPECT_FALSE(WriteFileAtomically(folder / "taken", "new", kPublicFile));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(Files, ACleanUpTakesOnlyWhatAKilledWriterLeft)
+{
+    const support::TempFolder folder;
+    for (const char* name : {".new-abc123", ".new-abc12", "a.new-abc123", ".new-locked"})
+        support::WriteFile(folder / name, "x");
+    const UniqueFd written(open((folder / ".new-locked").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(written.Get(), LOCK_EX), 0);
+
+    // Whenever it comes, a clean-up leaves a writer at work alone.
+    std::atomic<bool> done = false;
+    const std::jthread writer([&] {
+        for (int i = 0; i < 300; ++i)
+            EXPECT_TRUE(WriteFileAtomically(folder / "list", std::to_string(i), kPublicFile));
+        done = true;
+    });
+    while (!done)
+        RemoveAbandonedTemporaries(folder.Path());
+
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.insert(entry.path().filename());
+    EXPECT_THAT(names, testing::ElementsAre(".new-abc12", ".new-locked", "a.new-abc123", "list"));
+    EXPECT_EQ(ReadFile(folder / "list"), "299");
 }
 
 TEST(Paths, PicturesGoToTheUsersFolderOrHome)

@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace support {
@@ -52,11 +54,19 @@ bool ScriptedServer::Connection::AppendByte(std::string& bytes)
     return true;
 }
 
-ScriptedServer::Script ScriptedServer::Replies(std::vector<std::string> replies)
+ScriptedServer::Script ScriptedServer::Replies(std::vector<std::string> replies, bool keepAlive)
 {
-    return [replies = std::move(replies)](Connection& client) {
-        client.ReadRequest();
-        client.Write(replies.at(std::min(client.Number(), replies.size() - 1)));
+    if (!keepAlive) {
+        return [replies = std::move(replies)](Connection& client) {
+            client.ReadRequest();
+            client.Write(replies.at(std::min(client.Number(), replies.size() - 1)));
+        };
+    }
+    // One connection may carry several requests, so the replies go by the count of requests.
+    auto requests = std::make_shared<std::atomic<std::size_t>>(0);
+    return [replies = std::move(replies), requests](Connection& client) {
+        while (!client.ReadRequest().empty())
+            client.Write(replies.at(std::min(requests->fetch_add(1), replies.size() - 1)));
     };
 }
 

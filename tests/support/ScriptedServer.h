@@ -46,7 +46,8 @@ public:
     using Script = std::function<void(Connection&)>;
 
     // Reads an HTTP request and sends the reply of the connection's number; the last one answers all later requests.
-    static Script Replies(std::vector<std::string> replies);
+    // With keepAlive a connection stays open for further requests, which get the replies in the order of their arrival.
+    static Script Replies(std::vector<std::string> replies, bool keepAlive = false);
 
     // Port 0 is any free one.
     explicit ScriptedServer(Script script, std::string address = "127.0.0.1", std::uint16_t port = 0);

@@ -85,4 +85,26 @@ TEST(UpdatePlan, TakesAFileByKeywordOrByItsInstalledVersion)
     }
 }
 
+TEST(UpdatePlan, ComparesVersionsByTheirNumbers)
+{
+    const struct {
+        const char* version;
+        const char* than;
+        bool older;
+    } cases[] = {
+        {"2.0.20070925", "2.0.20080101", true},
+        {"2.0.20080101", "2.0.20070925", false},
+        {"2.0.20070925", "2.0.20070925", false},
+        {"1,0,0,9", "1.0.0.10", true},
+        {"1.0", "1.0.0.1", true},
+        {"1.0.0", "1", false},
+        {"2.0.020070925", "2.0.100000000", true},
+        {"99999999999999999999999", "100000000000000000000000", true},
+        {"beta", "2.0", false},
+        {"2.0", "", false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(IsOlderVersion(row.version, row.than), row.older) << row.version << " than " << row.than;
+}
+
 } // namespace

@@ -106,6 +106,9 @@ TEST_F(Wizard, InstallsTheFilesInOrderThenRestartsKestrune)
     m_server.Offer("skipped", "skipped", "FALSE");
     m_server.Offer("WinPcap.exe", "#!/bin/sh\ncd \"${0%/*}\" && test -f system/drivers/driver && test ! -f last");
     m_server.Offer("last", "last");
+    // What an installation that was killed left behind.
+    for (const char* leftover : {".new-a1b2c3", "system/drivers/.new-d4e5f6"})
+        support::WriteFile(m_suite / leftover, driver);
 
     OpenAndDownload();
     EXPECT_TRUE(Texts().contains("Current version: 2.0.20070925  New version: 2.0.20080925"));
@@ -116,6 +119,7 @@ TEST_F(Wizard, InstallsTheFilesInOrderThenRestartsKestrune)
     EXPECT_FALSE(IsFile(m_suite / "skipped"));
     EXPECT_EQ(Version(), UpdateServer::kVersion);
     EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
+    EXPECT_FALSE(IsFile(m_suite / ".new-a1b2c3") || IsFile(m_suite / "system/drivers/.new-d4e5f6"));
     EXPECT_THAT(Texts(), testing::IsSupersetOf({"Downloading last (3/3)", "Downloaded:   0.0KB (0.0MB) 100% "}));
     EXPECT_THAT(m_user.TakeMessages(), testing::IsEmpty());
 }
@@ -149,6 +153,39 @@ TEST_F(Wizard, TheCheckFailsForANameThatClimbsOutNoManifestOrNoServer)
     Open();
     EXPECT_TRUE(Texts().contains(strings::kCheckFailed));
     EXPECT_EQ(Version(), kOldVersion);
+}
+
+TEST_F(Wizard, RefusesADownloadAnnouncedAsTooLargeAndStoresNothingOfIt)
+{
+    std::filesystem::resize_file(m_web.FilePath("/update/Kestrune/FLVVersion.ini"), 1'500'000'000);
+    Open();
+    EXPECT_TRUE(ComesToShow(strings::kCheckFailed));
+    EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
+
+    m_server.Offer("huge", "huge");
+    std::filesystem::resize_file(m_web.FilePath("/huge"), (1 << 30) + 1);
+    OpenAndDownload();
+    EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+    EXPECT_FALSE(IsFile(m_suite / "Update/huge") || IsFile(m_suite / "Update/huge.DN"));
+}
+
+TEST_F(Wizard, InstallsAnOlderProgramOnlyForAnUpdateToAnOlderVersion)
+{
+    const std::string program = ReadFile(SUITE_FOLDER "Nivvick").value();
+    const std::string older = support::Replaced(program, kOldVersion, "2.0.20060925");
+    support::WriteFile(m_suite / "program", program);
+    m_server.Offer("program", older);
+
+    OpenAndDownload();
+    EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+    EXPECT_TRUE(ReadFile(m_suite / "program") == program);
+    EXPECT_EQ(Version(), kOldVersion);
+
+    SetVersion("2.0.20090101");
+    OpenAndDownload();
+    EXPECT_TRUE(Texts().contains("Current version: 2.0.20090101  New version: 2.0.20080925"));
+    EXPECT_TRUE(ComesToRestartKestrune());
+    EXPECT_TRUE(ReadFile(m_suite / "program") == older);
 }
 
 TEST_F(Wizard, NeitherInstallsNorRunsWhatNoPublisherSigned)

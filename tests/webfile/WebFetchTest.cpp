@@ -53,11 +53,16 @@ TEST(UrlInfo, TellsSizeAndDescriptionOfAGoodAnswerOnly)
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "none"},
         {HttpReply("404 Not Found", "No such page"), "none"},
     };
-    for (const auto& [reply, expected] : cases) {
-        const std::string redirect = HttpReply("302 Found", "Moved", "Location: /b.flv\r\nContent-Description: No\r\n");
-        const ScriptedServer server(ScriptedServer::Replies({redirect, reply}));
-        const std::optional<UrlInfo> info = QueryUrlInfo(server.Url("/a.flv"), {});
-        EXPECT_EQ(info ? std::to_string(info->size) + ' ' + info->description : "none", expected) << reply;
+    // A server that keeps the connection open must not be waited for.
+    for (const bool keepAlive : {false, true}) {
+        for (const auto& [reply, expected] : cases) {
+            const std::string redirect = HttpReply("302 Found", "", "Location: /b.flv\r\nContent-Description: No\r\n");
+            const ScriptedServer server(ScriptedServer::Replies({redirect, reply}, keepAlive));
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<UrlInfo> info = QueryUrlInfo(server.Url("/a.flv"), {});
+            EXPECT_EQ(info ? std::to_string(info->size) + ' ' + info->description : "none", expected) << reply;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        }
     }
 }
 
