@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using support::HttpReply;
 using support::ScriptedServer;
 using support::WaitUntil;
@@ -22,7 +23,7 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
 {
     const support::SoundServer sound;
     const support::Nginx server({"add_header Content-Description 'A clip';"});
-    const std::string video = support::RandomBytes(1'572'864);
+    const std::string video = "FLV" + support::RandomBytes(1'572'861);
     StandIn("Lumbrel");
     Open();
 
@@ -36,13 +37,19 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
     EXPECT_EQ(DownloadedList().Cell(0, 1).text.toStdString(), Download("clip.flv"));
     EXPECT_EQ(DownloadedList().Cell(0, 2).text, "1.5MB");
     EXPECT_EQ(DownloadedList().Cell(0, 4).text, "A clip");
-    EXPECT_TRUE(WasStarted("Lumbrel", "-s\n||" + Download("clip.flv") + "||\n"));
+    const std::string played = "-s\n||" + Download("clip.flv") + "||\n";
+    EXPECT_TRUE(WasStarted("Lumbrel", played));
     EXPECT_TRUE(WaitUntil([&] { return sound.SecondsOfSound() > 0.2; }));
     EXPECT_TRUE(WaitUntil([&] {
         const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
         return saved.size() == 1 && saved[0].TaskStatus == Finished && saved[0].FileSize == video.size();
     }));
     EXPECT_EQ(DownloadingList().RowCount(), 0);
+
+    // Any frame can name an address, so a file of another kind waits for the user.
+    Capture(server.Serve("/v/page.flv", "<html>"));
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 2; }));
+    EXPECT_FALSE(WaitUntil([&] { return platform::ReadFile(folder / "Lumbrel.log") != played; }, 300ms));
 }
 
 TEST_F(Intake, AddressesThatArriveTogetherAllGetTheirOwnIdAndPath)

@@ -46,7 +46,7 @@ TEST(Kestrune, AVideoInTheTrafficBecomesOneTaskAndOneFileAndThePlayerGetsNoRight
     const std::string player = session.suite / "Lumbrel";
     support::WriteFile(player, "#!/bin/sh\ngrep ^Cap /proc/self/status >\"$0.new\" && mv \"$0.new\" \"$0.rights\"\n");
     std::filesystem::permissions(player, std::filesystem::perms::owner_all);
-    const std::string video = support::RandomBytes(3'000'000);
+    const std::string video = "FLV" + support::RandomBytes(3'000'000);
     const std::string url = session.server.Serve("/videos/clip.flv", video);
     ChildProcess& kestrune = session.StartKestrune();
 
