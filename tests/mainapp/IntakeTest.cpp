@@ -1,4 +1,6 @@
+#include "engine/helpers/RegistryKey.h"
 #include "tests/mainapp/MainDlgFixture.h"
+#include "tests/support/NetworkNamespace.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SoundServer.h"
 
@@ -132,6 +134,69 @@ TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)
         EXPECT_EQ(DownloadedList().Cell(row, 4).text, "typed");
     }
     EXPECT_NE(DownloadedList().Cell(0, 1).text, DownloadedList().Cell(1, 1).text);
+}
+
+// The window with its capture on, in a private network whose server is the web.
+class IntakeWithCapture : public testing::Test {
+protected:
+    IntakeWithCapture()
+    {
+        CRegistryKey settings(kKestruneKey);
+        settings.WriteString("Net Adapter", support::NetworkNamespace::kAdapter);
+        settings.WriteBool("Auto Detect", false);
+        if (!window.OnInitDialog())
+            throw std::runtime_error("cannot capture");
+    }
+
+    int Tasks() const
+    {
+        int rows = 0;
+        for (const auto* list : window.findChildren<platform::ProgressList*>())
+            rows += list->model()->rowCount();
+        return rows;
+    }
+
+    // Types a task in New, and cancels it when the server refuses the address.
+    void TypeNewTask(const std::string& url, const std::string& folderText, const std::string& name)
+    {
+        bool refused = false;
+        support::DialogUser user([&](QDialog& form) {
+            support::Child<QLineEdit>(form, "FLV URL:").setText(QString::fromStdString(url));
+            support::Child<QLineEdit>(form, "Directory:").setText(QString::fromStdString(folderText));
+            support::Child<QLineEdit>(form, "Save name:").setText(QString::fromStdString(name));
+            form.findChild<QPlainTextEdit*>()->setPlainText("typed");
+            form.accept();
+            if (WaitUntil([&] { return !form.isVisible() || !user.TakeMessages().empty(); }) && form.isVisible()) {
+                refused = true;
+                form.reject();
+            }
+        });
+        window.OnCommand(ID_TASK_NEW);
+        ASSERT_TRUE(WaitUntil([&] { return refused || Tasks() > 0; }));
+    }
+
+    const support::NetworkNamespace network;
+    const support::Nginx server = network.OnServerSide([] {
+        return support::Nginx(
+            {"add_header Content-Description 'from the server';", support::NetworkNamespace::kServerAddress, 80});
+    });
+    const support::TempFolder folder;
+    CMainDlg window{folder.Path()};
+};
+
+TEST_F(IntakeWithCapture, NewKeepsWhatTheUserTypedAndARefusedAddressGivesNoTask)
+{
+    TypeNewTask(server.Url("/refused.flv"), folder / "typed", "refused.flv");
+    EXPECT_FALSE(WaitUntil([&] { return Tasks() > 0; }, 500ms));
+
+    const std::string video = "FLV" + support::RandomBytes(100'000);
+    TypeNewTask(server.Serve("/v/clip.flv", video), folder / "typed", "kept.flv");
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsFile(folder / "typed/kept.flv"); }));
+    EXPECT_TRUE(platform::ReadFile(folder / "typed/kept.flv") == video);
+    EXPECT_FALSE(WaitUntil([&] { return Tasks() > 1; }, 500ms));
+    const std::vector<TaskRecord> saved = (window.SaveTasks(), ReadTaskList(folder / "Kestrune.ini"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].FileDetail, "typed");
 }
 
 } // namespace
