@@ -136,6 +136,14 @@ TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)
     EXPECT_NE(DownloadedList().Cell(0, 1).text, DownloadedList().Cell(1, 1).text);
 }
 
+std::size_t Occurrences(const std::string& text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The window with its capture on, in a private network whose server is the web.
 class IntakeWithCapture : public testing::Test {
 protected:
@@ -177,8 +185,11 @@ protected:
 
     const support::NetworkNamespace network;
     const support::Nginx server = network.OnServerSide([] {
-        return support::Nginx(
-            {"add_header Content-Description 'from the server';", support::NetworkNamespace::kServerAddress, 80});
+        // Every answer of this place to the program links to a video that was never asked for.
+        return support::Nginx({"add_header Content-Description 'from the server'; location /fresh/ { "
+                               "if ($http_user_agent ~ ^curl) { return 404; } "
+                               "return 404 \"<a href='http://192.0.2.2/fresh/$msec.flv'>\"; }",
+                               support::NetworkNamespace::kServerAddress, 80});
     });
     const support::TempFolder folder;
     CMainDlg window{folder.Path()};
@@ -197,6 +208,15 @@ TEST_F(IntakeWithCapture, NewKeepsWhatTheUserTypedAndARefusedAddressGivesNoTask)
     const std::vector<TaskRecord> saved = (window.SaveTasks(), ReadTaskList(folder / "Kestrune.ini"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].FileDetail, "typed");
+}
+
+TEST_F(IntakeWithCapture, TheProgramsOwnRequestsAndTheirAnswersGiveNoTask)
+{
+    support::Run({"curl", "--silent", server.Url("/fresh/watched.flv")});
+    ASSERT_TRUE(WaitUntil([&] { return Tasks() == 1; }));
+    // The server is asked about the address, and the download fails twice.
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(server.AccessLog(), "/fresh/watched.flv") >= 4; }));
+    EXPECT_FALSE(WaitUntil([&] { return Tasks() > 1; }, 1s));
 }
 
 } // namespace
