@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -146,10 +147,8 @@ void CTrafficCapture::OnPacket(const CapturedFrame& frame, int linkType)
     if (const std::optional<TcpFrame> tcp = ReadTcpFrame(frame.bytes, linkType);
         tcp && own::IsOwn(tcp->ends, frame.time))
         return;
-    for (std::string& url : urls) {
-        if (!m_waiting.Push(std::move(url)))
-            std::fprintf(stderr, "An address was dropped: %zu wait for the window\n", kMaxWaitingUrls);
-    }
+    for (std::string& url : urls)
+        m_waiting.Push(std::move(url));
 }
 
 void CTrafficCapture::ReportThread(const std::stop_token& stop)
@@ -163,16 +162,19 @@ void CTrafficCapture::ReportUrl(std::string url, const std::stop_token& stop) co
     m_notifyWindow.Send({m_notifyMessage, kCapturedUrl, std::move(url)}, stop);
 }
 
-bool CTrafficCapture::UrlQueue::Push(std::string url)
+void CTrafficCapture::UrlQueue::Push(std::string url)
 {
     const std::lock_guard lock(m_mutex);
     if (std::ranges::find(m_urls, url) != m_urls.end())
-        return true;
-    if (m_urls.size() >= kMaxWaitingUrls)
-        return false;
+        return;
+    if (m_urls.size() >= kMaxWaitingUrls) {
+        if (!std::exchange(m_dropping, true))
+            std::fprintf(stderr, "Addresses are dropped while %zu wait for the window\n", kMaxWaitingUrls);
+        return;
+    }
+    m_dropping = false;
     m_urls.push_back(std::move(url));
     m_arrived.notify_one();
-    return true;
 }
 
 std::optional<std::string> CTrafficCapture::UrlQueue::Pop(const std::stop_token& stop)

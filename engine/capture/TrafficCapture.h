@@ -60,8 +60,8 @@ private:
     // The addresses that wait for the window, in the order of their frames, each once.
     class UrlQueue {
     public:
-        // False when it is full.
-        bool Push(std::string url);
+        // Standard error tells when it is full, once until it has room again.
+        void Push(std::string url);
         // None at a stop.
         std::optional<std::string> Pop(const std::stop_token& stop);
         void Clear();
@@ -70,6 +70,7 @@ private:
         std::mutex m_mutex;
         std::condition_variable_any m_arrived;
         std::deque<std::string> m_urls;
+        bool m_dropping = false;
     };
 
     bool LoadAdapters();
