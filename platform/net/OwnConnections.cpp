@@ -44,8 +44,10 @@ public:
         // A connection that the library uses again is claimed again.
         if (std::ranges::any_of(m_connections, same))
             return;
-        Release(socket, std::chrono::system_clock::now());
-        m_connections.push_back({socket, ends, std::chrono::system_clock::now()});
+        const FrameTime now = std::chrono::system_clock::now();
+        Release(socket, now);
+        // Frames are stamped in whole microseconds, and the first of this connection may come within this one.
+        m_connections.push_back({socket, ends, std::chrono::floor<std::chrono::microseconds>(now)});
     }
 
     void Release(int socket)

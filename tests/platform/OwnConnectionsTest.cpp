@@ -38,7 +38,7 @@ TEST(OwnConnections, AFrameCountsByTheTimeItWasCapturedInBothDirections)
 {
     Connected connection;
     const platform::TcpEnds ends = platform::EndsOfSocket(connection.client.Get()).value();
-    const platform::FrameTime before = Now();
+    const platform::FrameTime before = Now() - 1ms;
     own::ClaimSocket(connection.client.Get());
     const platform::FrameTime during = Now();
     std::this_thread::sleep_for(5ms);
