@@ -66,8 +66,8 @@ void MeasureFrameToRow(const std::string& traffic, const Urls& urls)
 void RunDetectors(const std::string& file, const Urls& urls)
 {
     Urls found;
-    const auto collect = [&found](std::string_view frame) {
-        for (std::string& url : DetectVideoUrls(frame))
+    const auto collect = [&found](const CapturedFrame& frame) {
+        for (std::string& url : DetectVideoUrls(frame.bytes))
             found.push_back(std::move(url));
     };
     PacketSource::OpenFile(file).value().ReadFrames(collect, {});

@@ -14,6 +14,16 @@
 
 #include <utility>
 
+namespace {
+
+bool IsFlvFile(const std::string& path)
+{
+    constexpr std::string_view kSignature = "FLV";
+    return platform::ReadFile(path, kSignature.size()) == kSignature;
+}
+
+} // namespace
+
 void CMainDlg::OnAddTask(const platform::Message& message)
 {
     TaskRecord record;
@@ -134,7 +144,8 @@ void CMainDlg::OnDownloadFinished(const TaskRecord& record)
 {
     if (m_settings.PlaySound)
         PlayWaveResource(":/mainapp/finished.wav");
-    if (m_settings.AutoPlay)
+    // Any frame can name an address, so only a video is opened without the user's say.
+    if (m_settings.AutoPlay && IsFlvFile(record.OutputFilePath))
         RunPlayer({record.OutputFilePath});
     m_downloading.RemoveTask(record.TaskID);
     m_downloaded.AddTask(record);

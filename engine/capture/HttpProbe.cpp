@@ -117,7 +117,7 @@ std::optional<CHttpProbe::Result> CHttpProbe::Request(std::uint32_t localAddress
 
     const TimedStop end(m_limit, stop);
     const SockWait wait{m_limit, end.Token()};
-    const platform::UniqueFd socket = SockCreate(AF_INET, SOCK_STREAM, 0);
+    platform::UniqueFd socket = SockCreate(AF_INET, SOCK_STREAM, 0);
     if (!socket || !platform::BindToAdapter(socket.Get(), localAddress) ||
         !SockConnectHost(socket.Get(), parts.host, parts.port, wait))
         return std::nullopt;
@@ -125,6 +125,7 @@ std::optional<CHttpProbe::Result> CHttpProbe::Request(std::uint32_t localAddress
     Result result{BuildRequest(parts, extraHeader, body)};
     SockSendAll(socket.Get(), result.request, wait);
     ReadAnswer(socket.Get(), wait, result);
+    SockClose(std::move(socket), true);
     if (stop.stop_requested())
         return std::nullopt;
     return result;

@@ -9,7 +9,7 @@ namespace {
 constexpr int kSnapshotLength = 65536;
 // The system holds frames back until this time is up, so it is the delay before an address is seen.
 constexpr int kReadTimeoutMs = 50;
-// Frames wait here while the window deals with an address.
+// Frames wait here while the thread is busy with a burst of them.
 constexpr int kBufferBytes = 64 << 20;
 constexpr int kAllFrames = -1;
 
@@ -33,8 +33,9 @@ void ExplainFailure(const std::string& name, int status, const std::string& deta
 
 void HandOver(u_char* onFrame, const pcap_pkthdr* header, const u_char* bytes)
 {
-    (*reinterpret_cast<std::function<void(std::string_view)>*>(onFrame))(
-        {reinterpret_cast<const char*>(bytes), header->caplen});
+    const auto time = std::chrono::seconds(header->ts.tv_sec) + std::chrono::microseconds(header->ts.tv_usec);
+    (*reinterpret_cast<std::function<void(const CapturedFrame&)>*>(onFrame))(
+        {{reinterpret_cast<const char*>(bytes), header->caplen}, std::chrono::system_clock::time_point(time)});
 }
 
 } // namespace
@@ -76,7 +77,12 @@ std::optional<PacketSource> PacketSource::OpenFile(const std::string& path)
     return std::nullopt;
 }
 
-void PacketSource::ReadFrames(std::function<void(std::string_view)> onFrame, const std::stop_token& stop) const
+int PacketSource::LinkType() const
+{
+    return pcap_datalink(m_handle.get());
+}
+
+void PacketSource::ReadFrames(std::function<void(const CapturedFrame&)> onFrame, const std::stop_token& stop) const
 {
     pcap_t* handle = m_handle.get();
     const std::stop_callback wake(stop, [handle] { pcap_breakloop(handle); });

@@ -1,5 +1,6 @@
 #include "engine/capture/TrafficCapture.h"
 
+#include "engine/capture/FrameEnds.h"
 #include "engine/capture/PacketSource.h"
 #include "engine/capture/VideoDetectors.h"
 #include "platform/core/Handle.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,7 @@ bool CTrafficCapture::Init(platform::MessageTarget window, platform::MessageId m
 void CTrafficCapture::Cleanup()
 {
     Stop();
+    m_waiting.Clear();
     m_adapters.clear();
     m_devices.clear();
     m_initialised = false;
@@ -108,8 +111,10 @@ bool CTrafficCapture::Start(const CaptureDevice& device)
     if (!source)
         return false;
     // The thread owns the source, so the device is closed however the thread ends.
-    const bool started = m_thread.Start(
-        [this, source = std::move(*source)](const std::stop_token& stop) { CaptureThread(source, stop); });
+    const bool started = m_reporter.Start([this](const std::stop_token& stop) { ReportThread(stop); }) &&
+                         m_thread.Start([this, source = std::move(*source)](const std::stop_token& stop) {
+                             CaptureThread(source, stop);
+                         });
     if (started)
         m_currentDevice = std::move(next);
     return started;
@@ -118,21 +123,72 @@ bool CTrafficCapture::Start(const CaptureDevice& device)
 void CTrafficCapture::Stop()
 {
     m_thread.Stop();
+    m_reporter.Stop();
     m_currentDevice = {};
 }
 
-void CTrafficCapture::CaptureThread(const PacketSource& source, const std::stop_token& stop) const
+void CTrafficCapture::CaptureThread(const PacketSource& source, const std::stop_token& stop)
 {
-    source.ReadFrames([this, &stop](std::string_view frame) { OnPacket(frame, stop); }, stop);
+    const int linkType = source.LinkType();
+    source.ReadFrames([this, linkType](const CapturedFrame& frame) { OnPacket(frame, linkType); }, stop);
 }
 
-void CTrafficCapture::OnPacket(std::string_view frame, const std::stop_token& stop) const
+void CTrafficCapture::OnPacket(const CapturedFrame& frame, int linkType)
 {
-    for (std::string& url : DetectVideoUrls(frame))
-        ReportUrl(std::move(url), stop);
+    namespace own = platform::own_connections;
+    // Only a frame that opens a connection can end the last moments of one of ours, so others are not looked into.
+    if (own::MayBeReused(frame.time)) {
+        if (const std::optional<TcpFrame> tcp = ReadTcpFrame(frame.bytes, linkType); tcp && tcp->opensConnection)
+            own::NoteNewConnection(tcp->ends, frame.time);
+    }
+    std::vector<std::string> urls = DetectVideoUrls(frame.bytes);
+    if (urls.empty())
+        return;
+    if (const std::optional<TcpFrame> tcp = ReadTcpFrame(frame.bytes, linkType);
+        tcp && own::IsOwn(tcp->ends, frame.time))
+        return;
+    for (std::string& url : urls)
+        m_waiting.Push(std::move(url));
+}
+
+void CTrafficCapture::ReportThread(const std::stop_token& stop)
+{
+    while (std::optional<std::string> url = m_waiting.Pop(stop))
+        ReportUrl(std::move(*url), stop);
 }
 
 void CTrafficCapture::ReportUrl(std::string url, const std::stop_token& stop) const
 {
     m_notifyWindow.Send({m_notifyMessage, kCapturedUrl, std::move(url)}, stop);
+}
+
+void CTrafficCapture::UrlQueue::Push(std::string url)
+{
+    const std::lock_guard lock(m_mutex);
+    if (std::ranges::find(m_urls, url) != m_urls.end())
+        return;
+    if (m_urls.size() >= kMaxWaitingUrls) {
+        if (!std::exchange(m_dropping, true))
+            std::fprintf(stderr, "Addresses are dropped while %zu wait for the window\n", kMaxWaitingUrls);
+        return;
+    }
+    m_dropping = false;
+    m_urls.push_back(std::move(url));
+    m_arrived.notify_one();
+}
+
+std::optional<std::string> CTrafficCapture::UrlQueue::Pop(const std::stop_token& stop)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_arrived.wait(lock, stop, [this] { return !m_urls.empty(); }))
+        return std::nullopt;
+    std::string url = std::move(m_urls.front());
+    m_urls.pop_front();
+    return url;
+}
+
+void CTrafficCapture::UrlQueue::Clear()
+{
+    const std::lock_guard lock(m_mutex);
+    m_urls.clear();
 }

@@ -4,13 +4,17 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Worker.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class PacketSource;
+struct CapturedFrame;
 
 struct CaptureDevice {
     int index = 0;
@@ -26,8 +30,9 @@ struct CaptureDevice {
 // The `code` of a message that reports an address, which is a std::string in its `data`.
 inline constexpr std::int64_t kCapturedUrl = 1;
 
-// Watches one device, on a thread of its own, and sends each video address in its traffic to a window. It is used on
-// one thread, though others may read the device list between Init and Cleanup.
+// Watches one device, on a thread of its own, and sends each video address in its traffic to a window, one at a time.
+// Frames are read on while the window deals with an address, and the program's own connections give none. It is used
+// on one thread, though others may read the device list between Init and Cleanup.
 class CTrafficCapture {
 public:
     // Lists the devices that can carry web traffic: the network adapters, and "any", which stands for all of them.
@@ -45,16 +50,36 @@ public:
 
     // Ends an earlier capture first. False when the device cannot be opened; standard error then says why.
     bool Start(const CaptureDevice& device);
-    // Does not wait for the window to finish with an address.
+    // Does not wait for the window to finish with an address. Those that wait are reported after the next Start.
     void Stop();
 
+    // How many addresses may wait for the window; further ones are dropped.
+    static constexpr std::size_t kMaxWaitingUrls = 4096;
+
 private:
+    // The addresses that wait for the window, in the order of their frames, each once.
+    class UrlQueue {
+    public:
+        // Standard error tells when it is full, once until it has room again.
+        void Push(std::string url);
+        // None at a stop.
+        std::optional<std::string> Pop(const std::stop_token& stop);
+        void Clear();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable_any m_arrived;
+        std::deque<std::string> m_urls;
+        bool m_dropping = false;
+    };
+
     bool LoadAdapters();
     bool LoadDevices();
     bool MatchAdapter(CaptureDevice& device) const;
 
-    void CaptureThread(const PacketSource& source, const std::stop_token& stop) const;
-    void OnPacket(std::string_view frame, const std::stop_token& stop) const;
+    void CaptureThread(const PacketSource& source, const std::stop_token& stop);
+    void OnPacket(const CapturedFrame& frame, int linkType);
+    void ReportThread(const std::stop_token& stop);
     void ReportUrl(std::string url, const std::stop_token& stop) const;
 
     CaptureDevice m_currentDevice;
@@ -63,6 +88,8 @@ private:
     std::vector<CAdapterInfo> m_adapters;
     std::vector<CaptureDevice> m_devices;
     bool m_initialised = false;
-    // Last, so that the thread ends before the members that it reads.
+    UrlQueue m_waiting;
+    // Last, so that the threads end before the members that they use, the capture before the reports.
+    platform::Worker m_reporter;
     platform::Worker m_thread;
 };

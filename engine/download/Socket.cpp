@@ -1,6 +1,7 @@
 #include "engine/download/Socket.h"
 
 #include "platform/core/Handle.h"
+#include "platform/net/OwnConnections.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -144,6 +145,7 @@ bool SockClose(platform::UniqueFd socket, bool immediate)
         }
         shutdown(socket.Get(), SHUT_RDWR);
     }
+    platform::own_connections::ReleaseSocket(socket.Get());
     return socket.Close() || Fail(errno);
 }
 
@@ -201,18 +203,21 @@ std::optional<in_addr> SockResolve(const std::string& host, const std::stop_toke
 
 bool SockConnectTimed(int socket, const sockaddr_in& address, const SockWait& wait)
 {
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return true;
-    if (errno != EINPROGRESS)
-        return Fail(errno);
-    if (!WaitFor(socket, POLLOUT, wait))
-        return false;
-
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-        return Fail(errno);
-    return error == 0 || Fail(error);
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS)
+            return Fail(errno);
+        if (!WaitFor(socket, POLLOUT, wait))
+            return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            return Fail(errno);
+        if (error != 0)
+            return Fail(error);
+    }
+    // What goes through this connection is the program's own traffic, which the capture passes over.
+    platform::own_connections::ClaimSocket(socket);
+    return true;
 }
 
 bool SockConnectHost(int socket, const std::string& host, std::uint16_t port, const SockWait& wait)

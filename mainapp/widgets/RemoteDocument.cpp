@@ -1,13 +1,19 @@
 #include "mainapp/widgets/RemoteDocument.h"
 
+#include "platform/core/Text.h"
 #include "platform/net/HttpResponse.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kMaxResources = 16;
+constexpr int kMaxTableDepth = 3;
+constexpr int kMaxCells = 300;
+constexpr int kMaxSpan = 16;
 constexpr std::size_t kMaxResourceBytes = 1 << 20;
 constexpr qint64 kMaxPixels = 2 << 20;
 
@@ -43,7 +49,45 @@ QVariant Blank(int type)
     return picture;
 }
 
+bool IsNameEnd(std::string_view html, std::size_t at)
+{
+    return at >= html.size() || !platform::IsLetter(html[at]);
+}
+
+// The number after `name=`, with or without quotes; 1 for a missing or unreadable one.
+std::int64_t SpanAt(std::string_view html, std::size_t at)
+{
+    while (at < html.size() && (html[at] == ' ' || html[at] == '=' || html[at] == '"' || html[at] == '\''))
+        ++at;
+    return at < html.size() && platform::IsDigit(html[at]) ? platform::LeadingNumber(html.substr(at)) : 1;
+}
+
 } // namespace
+
+bool IsLightPage(std::string_view html)
+{
+    const std::string text = platform::ToLower(html);
+    int depth = 0;
+    int cells = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const std::string_view tag = std::string_view(text).substr(at + 1);
+        if (tag.starts_with("table") && IsNameEnd(tag, 5))
+            ++depth;
+        else if (tag.starts_with("/table") && IsNameEnd(tag, 6))
+            depth = std::max(depth - 1, 0);
+        else if ((tag.starts_with("td") || tag.starts_with("th")) && IsNameEnd(tag, 2))
+            ++cells;
+        if (depth > kMaxTableDepth || cells > kMaxCells)
+            return false;
+    }
+    for (const std::string_view name : {"rowspan", "colspan"}) {
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            if (SpanAt(text, at + name.size()) > kMaxSpan)
+                return false;
+        }
+    }
+    return true;
+}
 
 bool IsWebAddress(const QUrl& url)
 {

@@ -6,8 +6,13 @@
 #include <QUrl>
 
 #include <list>
+#include <string_view>
 
 bool IsWebAddress(const QUrl& url);
+
+// Whether the window can lay out a page in a moment: the work of a table grows with its cells, their spans and, as a
+// power, the depth of the tables around it.
+bool IsLightPage(std::string_view html);
 
 // A page from the web. Its pictures and style sheets come from the web too, in the background and bounded in number and
 // size, and never from this machine's files.

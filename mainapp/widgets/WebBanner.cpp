@@ -50,9 +50,13 @@ void CWebBanner::Navigate(const std::string& address)
         return;
     m_fetch.emplace(std::bind_front(platform::FetchDocument, address, kMaxPageBytes),
                     [this](const std::optional<platform::HttpDocument>& page) {
-                        if (page && IsPage(*page)) {
+                        if (!page || !IsPage(*page))
+                            return;
+                        // A page that would hold up the window is refused like one that did not come.
+                        QString html = DecodeHtml(page->body);
+                        if (IsLightPage(html.toStdString())) {
                             const QUrl base(QString::fromStdString(page->finalUrl));
-                            ShowPage(new RemoteDocument(base, DecodeHtml(page->body), this));
+                            ShowPage(new RemoteDocument(base, std::move(html), this));
                         }
                     });
 }

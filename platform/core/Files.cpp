@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -67,7 +68,7 @@ bool RemoveFile(const std::string& path)
     return unlink(path.c_str()) == 0;
 }
 
-std::optional<std::string> ReadFile(const std::string& path)
+std::optional<std::string> ReadFile(const std::string& path, std::size_t limit)
 {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
     const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -77,10 +78,11 @@ std::optional<std::string> ReadFile(const std::string& path)
 
     constexpr std::size_t kBlockSize = 64 * 1024;
     std::string bytes;
-    bytes.reserve(status.st_size);
+    bytes.reserve(std::min<std::size_t>(status.st_size, limit));
     std::array<char, kBlockSize> block;
     for (;;) {
-        const ssize_t count = TEMP_FAILURE_RETRY(read(file.Get(), block.data(), block.size()));
+        const std::size_t wanted = std::min(block.size(), limit - bytes.size());
+        const ssize_t count = wanted == 0 ? 0 : TEMP_FAILURE_RETRY(read(file.Get(), block.data(), wanted));
         if (count < 0)
             return std::nullopt;
         if (count == 0)

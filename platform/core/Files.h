@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -34,8 +35,8 @@ bool CreateFolder(const std::string& path);
 bool CreateFolderTree(const std::string& path);
 bool RemoveFile(const std::string& path);
 
-// The whole of a regular file.
-std::optional<std::string> ReadFile(const std::string& path);
+// The whole of a regular file, or its first bytes up to a limit.
+std::optional<std::string> ReadFile(const std::string& path, std::size_t limit = SIZE_MAX);
 bool WriteAll(int fd, std::string_view bytes);
 
 // After a failure, a kill or a power cut the path holds the old content or the new, never a part of one.

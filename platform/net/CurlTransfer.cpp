@@ -2,8 +2,10 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/net/OwnConnections.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <climits>
 #include <utility>
@@ -108,6 +110,7 @@ void HttpResponse::Transfer::SetCallbacks()
     set(CURLOPT_RESOLVER_START_FUNCTION, OnLookUp, CURLOPT_RESOLVER_START_DATA);
     set(CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket, CURLOPT_OPENSOCKETDATA);
     set(CURLOPT_PREREQFUNCTION, OnConnected, CURLOPT_PREREQDATA);
+    set(CURLOPT_CLOSESOCKETFUNCTION, OnCloseSocket, CURLOPT_CLOSESOCKETDATA);
     set(CURLOPT_HEADERFUNCTION, OnHeaderLine, CURLOPT_HEADERDATA);
     set(CURLOPT_WRITEFUNCTION, OnBody, CURLOPT_WRITEDATA);
 }
@@ -226,16 +229,29 @@ int HttpResponse::Transfer::OnLookUp(void*, void*, Transfer* self)
 curl_socket_t HttpResponse::Transfer::OnOpenSocket(Transfer* self, curlsocktype, curl_sockaddr* address)
 {
     self->Report({HttpStage::NameResolved, HttpStage::Connecting});
-    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    const curl_socket_t opened = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (opened != CURL_SOCKET_BAD)
+        self->m_sockets.push_back(opened);
+    return opened;
 }
 
 int HttpResponse::Transfer::OnConnected(Transfer* self, char*, char*, int, int)
 {
+    // Before the request goes; only the socket that is connected is claimed.
+    for (const curl_socket_t opened : self->m_sockets)
+        own_connections::ClaimSocket(opened);
     self->m_connected = true;
     self->m_sending = true;
     self->Allow(self->m_options.receiveTimeout);
     self->Report({HttpStage::Connected, HttpStage::SendingRequest});
     return CURL_PREREQFUNC_OK;
+}
+
+int HttpResponse::Transfer::OnCloseSocket(Transfer* self, curl_socket_t socket)
+{
+    own_connections::ReleaseSocket(socket);
+    std::erase(self->m_sockets, socket);
+    return close(socket);
 }
 
 std::size_t HttpResponse::Transfer::OnHeaderLine(char* line, std::size_t, std::size_t size, Transfer* self)

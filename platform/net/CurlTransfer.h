@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +39,7 @@ private:
     static int OnLookUp(void*, void*, Transfer* self);
     static curl_socket_t OnOpenSocket(Transfer* self, curlsocktype, curl_sockaddr* address);
     static int OnConnected(Transfer* self, char*, char*, int, int);
+    static int OnCloseSocket(Transfer* self, curl_socket_t socket);
     static std::size_t OnHeaderLine(char* line, std::size_t, std::size_t size, Transfer* self);
     static std::size_t OnBody(char* bytes, std::size_t, std::size_t size, Transfer* self);
 
@@ -52,6 +54,8 @@ private:
     int m_redirects = 0;
     std::string m_body;
     std::optional<CURLcode> m_result;
+    // Those that the library has opened and not yet closed.
+    std::vector<curl_socket_t> m_sockets;
 
     // The handles come last, because they use the other members until they are freed.
     std::array<char, CURL_ERROR_SIZE> m_errorText{};

@@ -1,10 +1,15 @@
 #include "engine/capture/TrafficCapture.h"
+#include "engine/download/HttpDownloader.h"
+#include "engine/download/Socket.h"
 #include "tests/support/NetworkNamespace.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/Proxies.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
 #include <sys/syscall.h>
 
 namespace {
@@ -13,6 +18,40 @@ using support::NetworkNamespace;
 using testing::HasSubstr;
 
 constexpr platform::MessageId kAddTask = 3026;
+constexpr const char* kAllDevices = "Pseudo-device that captures on all interfaces";
+
+// Sends a request and reads the whole answer, which the server ends.
+std::string Exchange(int socket, const std::string& path)
+{
+    const SockWait wait{std::chrono::seconds(10)};
+    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + NetworkNamespace::kServerAddress + "\r\n\r\n";
+    SockSendAll(socket, request, wait);
+    std::string answer(1 << 16, '\0');
+    std::size_t length = 0;
+    while (const auto count = SockRecvTimed(socket, std::span(answer).subspan(length), wait).value_or(0))
+        length += count;
+    return answer.substr(0, length);
+}
+
+std::uint16_t LocalPort(int socket)
+{
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size);
+    return ntohs(local.sin_port);
+}
+
+// A connection of another program from the given local port, as the program's own socket layer does not make it.
+void BrowseFrom(std::uint16_t port, const std::string& path)
+{
+    const platform::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    SockSetReuseAddr(socket.Get());
+    sockaddr_in local{AF_INET, htons(port), {inet_addr(NetworkNamespace::kAddress)}};
+    ASSERT_EQ(bind(socket.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    sockaddr_in server{AF_INET, htons(80), {inet_addr(NetworkNamespace::kServerAddress)}};
+    ASSERT_EQ(connect(socket.Get(), reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+    Exchange(socket.Get(), path);
+}
 
 class TrafficCapture : public testing::Test {
 protected:
@@ -98,6 +137,67 @@ TEST_F(TrafficCapture, ReportsAddressesAndStopsWhileTheWindowHoldsOne)
 
     Start("Pseudo-device that captures on all interfaces");
     ExpectReportOf("/fourth.flv");
+}
+
+TEST_F(TrafficCapture, ItsOwnConnectionsGiveNoAddressButAPortThatABrowserTakesOverDoes)
+{
+    m_server.Serve("/page.html", "<a href='http://192.0.2.2/linked.flv'>");
+    const std::string browsed = m_server.Serve("/browsed.flv", "FLV");
+    for (const char* device : {"client0", kAllDevices}) {
+        Start(device);
+        std::uint16_t port = 0;
+        for (const char* path : {"/asked.flv", "/page.html"}) {
+            platform::UniqueFd own = SockCreate(AF_INET, SOCK_STREAM, 0);
+            ASSERT_TRUE(SockConnectHost(own.Get(), NetworkNamespace::kServerAddress, 80, {std::chrono::seconds(5)}));
+            EXPECT_THAT(Exchange(own.Get(), path), HasSubstr("HTTP/1.1"));
+            port = LocalPort(own.Get());
+            SockClose(std::move(own), true);
+        }
+        m_reports.clear();
+        BrowseFrom(port, "/browsed.flv");
+        ASSERT_TRUE(support::WaitUntil([this] { return !m_reports.empty(); })) << device;
+        EXPECT_THAT(m_reports.front().Data<std::string>(), testing::Pointee(browsed)) << device;
+        m_capture.Stop();
+    }
+}
+
+TEST_F(TrafficCapture, DownloadsGiveNoAddressDirectlyOrThroughAProxy)
+{
+    const support::Tinyproxy proxy;
+    const support::TempFolder folder;
+    const std::string page = m_server.Serve("/page.flv", "<a href='http://192.0.2.2/linked.flv'>");
+    const std::string browsed = m_server.Serve("/browsed.flv", "FLV");
+    // Through the proxy, the program's own connection is the one on loopback.
+    for (const bool throughProxy : {false, true}) {
+        Start(throughProxy ? "lo" : "client0");
+        CHttpDownloader engine;
+        engine.SetProxy({throughProxy, "127.0.0.1", proxy.Port(), throughProxy ? ProxyType::Http : ProxyType::None},
+                        false);
+        ASSERT_EQ(engine.Download(1, page, folder / "page.flv", true), DownloadResult::Done) << proxy.Log();
+
+        m_reports.clear();
+        std::vector<std::string> browse{"curl", "--silent", "--fail", browsed};
+        if (throughProxy)
+            browse.insert(browse.end(), {"--proxy", "127.0.0.1:" + std::to_string(proxy.Port())});
+        support::Run(browse);
+        ASSERT_TRUE(support::WaitUntil([this] { return !m_reports.empty(); }));
+        EXPECT_THAT(m_reports.front().Data<std::string>(), testing::Pointee(browsed)) << throughProxy;
+    }
+}
+
+TEST_F(TrafficCapture, ReadsOnWhileTheWindowHoldsAnAddress)
+{
+    const std::string bulk = m_server.Serve("/bulk", std::string(150 << 20, 'x'));
+    Start("client0");
+    ExpectReportOf("/first.flv");
+    // Far more than the system's buffer holds.
+    support::Run({"curl", "--silent", "--fail", "--output", "/dev/null", bulk});
+    const std::string second = m_server.Serve("/second.flv", "FLV");
+    support::Run({"curl", "--silent", "--fail", second});
+
+    m_reports.clear();
+    ASSERT_TRUE(support::WaitUntil([this] { return !m_reports.empty(); }));
+    EXPECT_THAT(m_reports.front().Data<std::string>(), testing::Pointee(second));
 }
 
 TEST_F(TrafficCapture, OutlivesAnUnpluggedAdapter)

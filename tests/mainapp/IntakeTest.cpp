@@ -1,4 +1,6 @@
+#include "engine/helpers/RegistryKey.h"
 #include "tests/mainapp/MainDlgFixture.h"
+#include "tests/support/NetworkNamespace.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SoundServer.h"
 
@@ -10,6 +12,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using support::HttpReply;
 using support::ScriptedServer;
 using support::WaitUntil;
@@ -22,7 +25,7 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
 {
     const support::SoundServer sound;
     const support::Nginx server({"add_header Content-Description 'A clip';"});
-    const std::string video = support::RandomBytes(1'572'864);
+    const std::string video = "FLV" + support::RandomBytes(1'572'861);
     StandIn("Lumbrel");
     Open();
 
@@ -36,13 +39,19 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
     EXPECT_EQ(DownloadedList().Cell(0, 1).text.toStdString(), Download("clip.flv"));
     EXPECT_EQ(DownloadedList().Cell(0, 2).text, "1.5MB");
     EXPECT_EQ(DownloadedList().Cell(0, 4).text, "A clip");
-    EXPECT_TRUE(WasStarted("Lumbrel", "-s\n||" + Download("clip.flv") + "||\n"));
+    const std::string played = "-s\n||" + Download("clip.flv") + "||\n";
+    EXPECT_TRUE(WasStarted("Lumbrel", played));
     EXPECT_TRUE(WaitUntil([&] { return sound.SecondsOfSound() > 0.2; }));
     EXPECT_TRUE(WaitUntil([&] {
         const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
         return saved.size() == 1 && saved[0].TaskStatus == Finished && saved[0].FileSize == video.size();
     }));
     EXPECT_EQ(DownloadingList().RowCount(), 0);
+
+    // Any frame can name an address, so a file of another kind waits for the user.
+    Capture(server.Serve("/v/page.flv", "<html>"));
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 2; }));
+    EXPECT_FALSE(WaitUntil([&] { return platform::ReadFile(folder / "Lumbrel.log") != played; }, 300ms));
 }
 
 TEST_F(Intake, AddressesThatArriveTogetherAllGetTheirOwnIdAndPath)
@@ -143,6 +152,89 @@ TEST_F(Intake, ATaskTakesTheSizeOfAFileThatWasReplacedOnTheServer)
         const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
         return saved.size() == 1 && saved[0].FileSize == file.size();
     }));
+}
+
+std::size_t Occurrences(const std::string& text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The window with its capture on, in a private network whose server is the web.
+class IntakeWithCapture : public testing::Test {
+protected:
+    IntakeWithCapture()
+    {
+        CRegistryKey settings(kKestruneKey);
+        settings.WriteString("Net Adapter", support::NetworkNamespace::kAdapter);
+        settings.WriteBool("Auto Detect", false);
+        if (!window.OnInitDialog())
+            throw std::runtime_error("cannot capture");
+    }
+
+    int Tasks() const
+    {
+        int rows = 0;
+        for (const auto* list : window.findChildren<platform::ProgressList*>())
+            rows += list->model()->rowCount();
+        return rows;
+    }
+
+    // Types a task in New, and cancels it when the server refuses the address.
+    void TypeNewTask(const std::string& url, const std::string& folderText, const std::string& name)
+    {
+        bool refused = false;
+        support::DialogUser user([&](QDialog& form) {
+            support::Child<QLineEdit>(form, "FLV URL:").setText(QString::fromStdString(url));
+            support::Child<QLineEdit>(form, "Directory:").setText(QString::fromStdString(folderText));
+            support::Child<QLineEdit>(form, "Save name:").setText(QString::fromStdString(name));
+            form.findChild<QPlainTextEdit*>()->setPlainText("typed");
+            form.accept();
+            if (WaitUntil([&] { return !form.isVisible() || !user.TakeMessages().empty(); }) && form.isVisible()) {
+                refused = true;
+                form.reject();
+            }
+        });
+        window.OnCommand(ID_TASK_NEW);
+        ASSERT_TRUE(WaitUntil([&] { return refused || Tasks() > 0; }));
+    }
+
+    const support::NetworkNamespace network;
+    const support::Nginx server = network.OnServerSide([] {
+        // Every answer of this place to the program links to a video that was never asked for.
+        return support::Nginx({"add_header Content-Description 'from the server'; location /fresh/ { "
+                               "if ($http_user_agent ~ ^curl) { return 404; } "
+                               "return 404 \"<a href='http://192.0.2.2/fresh/$msec.flv'>\"; }",
+                               support::NetworkNamespace::kServerAddress, 80});
+    });
+    const support::TempFolder folder;
+    CMainDlg window{folder.Path()};
+};
+
+TEST_F(IntakeWithCapture, NewKeepsWhatTheUserTypedAndARefusedAddressGivesNoTask)
+{
+    TypeNewTask(server.Url("/refused.flv"), folder / "typed", "refused.flv");
+    EXPECT_FALSE(WaitUntil([&] { return Tasks() > 0; }, 500ms));
+
+    const std::string video = "FLV" + support::RandomBytes(100'000);
+    TypeNewTask(server.Serve("/v/clip.flv", video), folder / "typed", "kept.flv");
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsFile(folder / "typed/kept.flv"); }));
+    EXPECT_TRUE(platform::ReadFile(folder / "typed/kept.flv") == video);
+    EXPECT_FALSE(WaitUntil([&] { return Tasks() > 1; }, 500ms));
+    const std::vector<TaskRecord> saved = (window.SaveTasks(), ReadTaskList(folder / "Kestrune.ini"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].FileDetail, "typed");
+}
+
+TEST_F(IntakeWithCapture, TheProgramsOwnRequestsAndTheirAnswersGiveNoTask)
+{
+    support::Run({"curl", "--silent", server.Url("/fresh/watched.flv")});
+    ASSERT_TRUE(WaitUntil([&] { return Tasks() == 1; }));
+    // The server is asked about the address, and the download fails twice.
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(server.AccessLog(), "/fresh/watched.flv") >= 4; }));
+    EXPECT_FALSE(WaitUntil([&] { return Tasks() > 1; }, 1s));
 }
 
 } // namespace

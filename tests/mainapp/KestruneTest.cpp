@@ -3,6 +3,7 @@
 #include "mainapp/TaskListFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/SecretService.h"
 #include "tests/support/UserSession.h"
 #include "tests/support/Wait.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST(Kestrune, AVideoInTheTrafficBecomesOneTaskAndOneFileAndThePlayerGetsNoRight
     const std::string player = session.suite / "Lumbrel";
     support::WriteFile(player, "#!/bin/sh\ngrep ^Cap /proc/self/status >\"$0.new\" && mv \"$0.new\" \"$0.rights\"\n");
     std::filesystem::permissions(player, std::filesystem::perms::owner_all);
-    const std::string video = support::RandomBytes(3'000'000);
+    const std::string video = "FLV" + support::RandomBytes(3'000'000);
     const std::string url = session.server.Serve("/videos/clip.flv", video);
     ChildProcess& kestrune = session.StartKestrune();
 
@@ -108,6 +110,47 @@ TEST(Kestrune, AFirstStartDetectsTheAdapterAndASignalEndsItAsExitDoes)
     kestrune.Signal(SIGTERM);
     EXPECT_EQ(kestrune.Wait(), 0);
     EXPECT_EQ(session.Settings().ReadString("Net Adapter", "", 99), support::NetworkNamespace::kAdapter);
+}
+
+TEST(Kestrune, NewKeepsTheTypedFolderNameAndDetailWhileTheCaptureSeesItsQuestion)
+{
+    UserSession session;
+    const std::string video = "FLV" + support::RandomBytes(200'000);
+    // Slow enough for the capture to see the dialog's question before its answer.
+    const support::ScriptedServer slow = session.network.OnServerSide([&] {
+        return support::ScriptedServer(
+            [&video](support::ScriptedServer::Connection& client) {
+                client.ReadRequest();
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                client.Write(support::HttpReply("200 OK", video));
+            },
+            support::NetworkNamespace::kServerAddress, 8080);
+    });
+    const std::string url = slow.Url("/v/clip.flv");
+    const std::string folder = session.suite / "typed/";
+    ChildProcess& kestrune = session.StartKestrune();
+
+    session.desktop.Click("New");
+    const auto fill = [&](const std::string& label, const std::string& text) {
+        const support::Area area = session.desktop.Find(label).area;
+        session.desktop.ClickAt(area.x + area.width + 60, area.y + area.height / 2);
+        session.desktop.Key("ctrl+a");
+        session.desktop.Type(text);
+    };
+    fill("FLV URL:", url);
+    fill("Directory:", folder);
+    fill("Save name:", "kept.flv");
+    fill("File Detail:", "typed");
+    session.desktop.Click("OK");
+
+    ASSERT_TRUE(WaitUntil([&] { return platform::ReadFile(folder + "kept.flv") == video; }));
+    session.desktop.Click("File");
+    session.desktop.Click("Exit");
+    EXPECT_EQ(kestrune.Wait(), 0) << kestrune.Output();
+    const std::vector<TaskRecord> saved = SavedTasks(session);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].OutputFilePath, folder + "kept.flv");
+    EXPECT_EQ(saved[0].FileDetail, "typed");
 }
 
 TEST(Kestrune, AFailedDetectionStillLeadsToACapture)

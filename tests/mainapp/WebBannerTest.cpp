@@ -113,4 +113,20 @@ TEST_F(WebBannerTest, DestructionDoesNotWaitForASilentServer)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+TEST_F(WebBannerTest, APageThatWouldHoldUpTheWindowIsRefusedAndALightOneIsNot)
+{
+    std::string nested;
+    for (int depth = 0; depth < 30; ++depth)
+        nested += "<table><tr><td>x";
+    std::string spans = "<table>";
+    for (int row = 0; row < 5; ++row)
+        spans += "<tr><td rowspan='20000' colspan=20000>x</td><td>y</td></tr>";
+    for (const std::string& page : {nested, spans}) {
+        m_banner->Navigate(m_server.Serve("/heavy.html", page));
+        EXPECT_FALSE(support::WaitUntil([this] { return !ShowsBuiltInPage(); }, 500ms));
+    }
+    Load("<table><tr><td colspan=2><table><tr><td>light</table></table>");
+    EXPECT_TRUE(m_banner->toPlainText().contains("light"));
+}
+
 } // namespace
