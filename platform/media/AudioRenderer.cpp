@@ -1,5 +1,7 @@
 #include "platform/media/AudioRenderer.h"
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -30,10 +32,11 @@ Filter CreateAudioRenderer()
 {
     // Gaps are filled with silence, and the sound keeps its pitch at any rate. Feeding the server every 40 ms, not
     // every 10, saves most of the wake-ups.
-    Filter renderer = CreateChain(
-        HasSoundServer()
-            ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
-            : "audioconvert ! audiorate ! fakesink name=sound sync=true");
+    Filter renderer =
+        CreateChain((std::string("audioconvert ! ") + kAudioRate +
+                     (HasSoundServer() ? " ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
+                                       : " ! fakesink name=sound sync=true"))
+                        .c_str());
     if (renderer) {
         const Pin input = GetPin(GST_PAD_SINK, FindInChain(renderer.get(), "sound").get(), 1);
         gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, TreatSilenceAsSound, nullptr, nullptr);
