@@ -1,5 +1,6 @@
 // The processor time that Lumbrel and ffplay take to play one clip, start-up included, in a picture of the same size
-// on the same X server and sound server.
+// on the same X server and sound server. Then how long a short file and one of two hours take to open and to seek to
+// their ends, and the memory that each needs.
 
 #include "benchmarks/Measure.h"
 #include "engine/helpers/FileList.h"
