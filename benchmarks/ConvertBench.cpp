@@ -63,6 +63,15 @@ support::Command FfmpegCommand(const std::string& source, const std::string& des
     return command;
 }
 
+double ProcessorSeconds(const support::Command& command)
+{
+    support::ChildProcess child(command);
+    if (child.Wait() != 0)
+        throw std::runtime_error(command.front() + " failed: " + child.Output());
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return seconds(child.Usage().ru_utime) + seconds(child.Usage().ru_stime);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,6 +93,10 @@ int main(int argc, char** argv)
     const double ratio =
         bench::Compare({"Vantrel", [&] { return bench::Seconds([&] { ConvertInChild(minute, output); }); }},
                        {"ffmpeg", [&] { return bench::Seconds([&] { support::Run(peer); }); }});
+    // Our writer encodes on threads of its own, so its processor time may exceed its wall time.
+    const support::Command ours = {platform::ProgramPath(), minute, output, "1"};
+    std::cout << Format("processor time: Vantrel %.2f s, ffmpeg %.2f s\n", ProcessorSeconds(ours),
+                        ProcessorSeconds(peer));
     std::cout << "1 minute:  " << ConvertInChild(minute, output) << "5 minutes: " << ConvertInChild(longer, output)
               << "10 clips:  " << ConvertInChild(second, output, 10)
               << "100 clips: " << ConvertInChild(second, output, 100);

@@ -4,7 +4,6 @@
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/Decoders.h"
 
-using platform::FileSource;
 using platform::Filter;
 using platform::GetPin;
 using platform::MajorType;
@@ -18,8 +17,7 @@ constexpr const char* kVideoRenderer = "Video Renderer";
 
 bool MediaGraphObject::BuildPlaybackGraphAuto()
 {
-    const std::optional<std::string> splitter = platform::ChooseSplitter(m_sourcePath);
-    bool built = splitter && m_graph->AddSource(FileSource::Load(m_sourcePath, *splitter), "Source");
+    bool built = m_graph->AddSource(platform::OpenFileSource(m_sourcePath), "Source");
     for (int n = 1; built; ++n) {
         const Pin stream = GetPin(GST_PAD_SRC, m_graph->Source(), n);
         if (!stream)
@@ -36,7 +34,7 @@ bool MediaGraphObject::BuildPlaybackGraphAuto()
 
 bool MediaGraphObject::BuildPlaybackGraphManual()
 {
-    if (!m_graph->AddSource(FileSource::Load(m_sourcePath, platform::kFlvSplitter), "FLV Source"))
+    if (!m_graph->AddSource(platform::OpenFlvSource(m_sourcePath), "FLV Source"))
         return false;
     for (const MajorType type : {MajorType::Audio, MajorType::Video}) {
         if (const Pin stream = FindSourcePin(type); stream && !Render(AddFlvDecoder(stream, type), type))
@@ -57,8 +55,8 @@ bool MediaGraphObject::BuildConversionGraph()
 {
     const bool wantsAudio = m_streamType == StreamType::Audio || m_streamType == StreamType::AudioAndVideo;
     const bool wantsVideo = m_streamType == StreamType::Video || m_streamType == StreamType::AudioAndVideo;
-    const bool built = m_graph->AddSource(FileSource::Load(m_sourcePath, platform::kFlvSplitter), "FLV Splitter") &&
-                       AddAsfWriter() && (!wantsAudio || ConnectToWriter(MajorType::Audio)) &&
+    const bool built = m_graph->AddSource(platform::OpenFlvSource(m_sourcePath), "FLV Splitter") && AddAsfWriter() &&
+                       (!wantsAudio || ConnectToWriter(MajorType::Audio)) &&
                        (!wantsVideo || !FindSourcePin(MajorType::Video) || ConnectToWriter(MajorType::Video)) &&
                        m_writer->OpenEncoders() && m_graph->Cue();
     if (!built)

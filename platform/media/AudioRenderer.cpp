@@ -2,6 +2,8 @@
 
 #include "platform/audio/SoundOutput.h"
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -26,9 +28,10 @@ Filter CreateAudioRenderer()
     // Gaps are filled with silence, and the sound keeps its pitch at any rate. Feeding the server every 40 ms, not
     // every 10, saves most of the wake-ups.
     Filter renderer = CreateChain(
-        HasSoundOutput(kServerAnswerTime)
-            ? "audioconvert ! audiorate ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
-            : "audioconvert ! audiorate ! fakesink name=sound sync=true");
+        (std::string("audioconvert ! ") + kAudioRate +
+         (HasSoundOutput(kServerAnswerTime) ? " ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
+                                            : " ! fakesink name=sound sync=true"))
+            .c_str());
     if (renderer) {
         const Pin input = GetPin(GST_PAD_SINK, FindInChain(renderer.get(), "sound").get(), 1);
         gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, TreatSilenceAsSound, nullptr, nullptr);

@@ -15,8 +15,9 @@ class AudioTrack : public Track {
 public:
     explicit AudioTrack(const AudioFormat& format)
         : Track(Format("audioconvert dithering=none ! audioresample ! audio/x-raw, format=%s, layout=interleaved, "
-                       "rate=%d, channels=%d ! audiorate",
-                       G_BYTE_ORDER == G_LITTLE_ENDIAN ? "S16LE" : "S16BE", format.sampleRate, format.channels),
+                       "rate=%d, channels=%d ! %s",
+                       G_BYTE_ORDER == G_LITTLE_ENDIAN ? "S16LE" : "S16BE", format.sampleRate, format.channels,
+                       kAudioRate),
                 AV_CODEC_ID_WMAV2),
           m_format(format)
     {}

@@ -1,12 +1,16 @@
 #include "platform/media/FileSource.h"
 
 #include "platform/core/Files.h"
+#include "platform/media/StreamReader.h"
 
 #include <gst/base/gsttypefindhelper.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 
 namespace platform {
@@ -38,13 +42,9 @@ bool ReadsOnlyItsFile(GstElementFactory* splitter)
     return kind.find("Adaptive") == std::string_view::npos && kind.find("Network") == std::string_view::npos;
 }
 
-} // namespace
-
-std::optional<std::string> ChooseSplitter(const std::string& path)
+// The splitter that GStreamer ranks highest for the file's content.
+std::optional<std::string> ChooseSplitter(const MediaType& type)
 {
-    const MediaType type = IsFile(path) ? TypeOfFile(path) : nullptr;
-    if (!type)
-        return std::nullopt;
     const FactoryList all(gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DEMUXER, GST_RANK_MARGINAL));
     const FactoryList fitting(g_list_sort(gst_element_factory_list_filter(all.get(), type.get(), GST_PAD_SINK, FALSE),
                                           gst_plugin_feature_rank_compare_func));
@@ -53,12 +53,39 @@ std::optional<std::string> ChooseSplitter(const std::string& path)
     return GST_OBJECT_NAME(fitting->data);
 }
 
-std::unique_ptr<FileSource> FileSource::Load(const std::string& path, const std::string& splitter)
+// Each stream is read by a splitter of its own. So neither ever waits for the other and nothing has to be queued,
+// however late one begins, however early it ends and however badly the two are interleaved.
+class SplitterSource final : public FileSource {
+public:
+    // Finds the streams by reading, for a limited time, since headers lie. Null when it finds none.
+    static std::unique_ptr<FileSource> Load(const std::string& path, const std::string& splitter);
+
+    SplitterSource();
+    ~SplitterSource() override;
+
+    void ReleaseSamples() override;
+    void SetSeekTarget(GstClockTime time) override;
+    GstClockTime Origin() const override;
+    std::optional<GstClockTime> Duration() const override;
+
+private:
+    bool FindStreams();
+    void OnReaderSettled();
+    void OnMessage(GstMessage* message);
+
+    std::mutex m_mutex;
+    std::condition_variable m_readerSettled;
+    std::array<StreamReader, 2> m_readers;
+};
+
+} // namespace
+
+std::unique_ptr<FileSource> SplitterSource::Load(const std::string& path, const std::string& splitter)
 {
     // Opening a pipe or a device could block for ever.
     if (!IsFile(path))
         return nullptr;
-    auto source = std::make_unique<FileSource>();
+    auto source = std::make_unique<SplitterSource>();
     for (StreamReader& reader : source->m_readers) {
         if (!reader.AddTo(GST_BIN(source->Element()), path, splitter))
             return nullptr;
@@ -66,29 +93,29 @@ std::unique_ptr<FileSource> FileSource::Load(const std::string& path, const std:
     return source->FindStreams() ? std::move(source) : nullptr;
 }
 
-FileSource::FileSource()
-    : m_bin(Adopt(gst_bin_new(nullptr))), m_readers{StreamReader(MajorType::Audio, [this] { OnReaderSettled(); }),
-                                                    StreamReader(MajorType::Video, [this] { OnReaderSettled(); })}
+SplitterSource::SplitterSource()
+    : m_readers{StreamReader(MajorType::Audio, [this] { OnReaderSettled(); }),
+                StreamReader(MajorType::Video, [this] { OnReaderSettled(); })}
 {
     // Until a graph takes the source in and gives it its own bus, an error only ends one reader's search.
     const GstPtr<GstBus> bus(gst_bus_new());
     const auto onMessage = [](GstBus*, GstMessage* message, gpointer self) {
-        static_cast<FileSource*>(self)->OnMessage(message);
+        static_cast<SplitterSource*>(self)->OnMessage(message);
         gst_message_unref(message);
         return GST_BUS_DROP;
     };
     gst_bus_set_sync_handler(bus.get(), onMessage, this, nullptr);
-    gst_element_set_bus(m_bin.get(), bus.get());
+    gst_element_set_bus(Element(), bus.get());
 }
 
-FileSource::~FileSource()
+SplitterSource::~SplitterSource()
 {
-    gst_element_set_state(m_bin.get(), GST_STATE_NULL);
+    gst_element_set_state(Element(), GST_STATE_NULL);
 }
 
-void FileSource::ReleaseSamples()
+void SplitterSource::ReleaseSamples()
 {
-    for (int n = 1; const Pin pin = GetPin(GST_PAD_SRC, m_bin.get(), n); ++n) {
+    for (int n = 1; const Pin pin = GetPin(GST_PAD_SRC, Element(), n); ++n) {
         const Pin inner(gst_ghost_pad_get_target(GST_GHOST_PAD(pin.get())));
         for (StreamReader& reader : m_readers) {
             if (reader.OutputPin() == inner.get() && gst_pad_is_linked(pin.get()))
@@ -97,32 +124,30 @@ void FileSource::ReleaseSamples()
     }
 }
 
-void FileSource::SetSeekTarget(GstClockTime time)
+void SplitterSource::SetSeekTarget(GstClockTime time)
 {
     for (StreamReader& reader : m_readers)
         reader.SetSeekTarget(time);
 }
 
-GstClockTime FileSource::Origin() const
+GstClockTime SplitterSource::Origin() const
 {
     return std::ranges::find_if(m_readers, &StreamReader::HasStream)->Origin();
 }
 
-std::optional<GstClockTime> FileSource::Duration() const
+std::optional<GstClockTime> SplitterSource::Duration() const
 {
     gint64 reported = 0;
-    if (!gst_element_query_duration(m_bin.get(), GST_FORMAT_TIME, &reported) || reported < 0)
+    if (!gst_element_query_duration(Element(), GST_FORMAT_TIME, &reported) || reported < 0)
         return std::nullopt;
-    // A splitter stretches the duration to every time stamp that it meets, also to a damaged one.
-    const auto* mended = std::ranges::find_if(m_readers, &StreamReader::HasMendedTime);
-    const GstClockTime duration = mended == m_readers.end() ? reported : mended->StatedDuration();
+    const auto duration = static_cast<GstClockTime>(reported);
     // Some files state their length, others the time of their end.
     return duration > Origin() ? duration - Origin() : duration;
 }
 
-bool FileSource::FindStreams()
+bool SplitterSource::FindStreams()
 {
-    if (gst_element_set_state(m_bin.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(Element(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
     {
         const auto allSettled = [this] { return std::ranges::none_of(m_readers, &StreamReader::IsSearching); };
@@ -134,25 +159,36 @@ bool FileSource::FindStreams()
     for (StreamReader& reader : m_readers) {
         reader.GiveUp();
         if (reader.HasStream())
-            gst_element_add_pad(m_bin.get(), gst_ghost_pad_new(nullptr, reader.OutputPin()));
+            gst_element_add_pad(Element(), gst_ghost_pad_new(nullptr, reader.OutputPin()));
         else
-            reader.RemoveFrom(GST_BIN(m_bin.get()));
+            reader.RemoveFrom(GST_BIN(Element()));
     }
-    return m_bin->numsrcpads > 0;
+    return GST_ELEMENT(Element())->numsrcpads > 0;
 }
 
-void FileSource::OnReaderSettled()
+void SplitterSource::OnReaderSettled()
 {
     const std::lock_guard lock(m_mutex);
     m_readerSettled.notify_one();
 }
 
-void FileSource::OnMessage(GstMessage* message)
+void SplitterSource::OnMessage(GstMessage* message)
 {
     for (StreamReader& reader : m_readers) {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && reader.Owns(GST_MESSAGE_SRC(message)))
             reader.GiveUp();
     }
+}
+
+std::unique_ptr<FileSource> OpenFileSource(const std::string& path)
+{
+    const MediaType type = IsFile(path) ? TypeOfFile(path) : nullptr;
+    if (!type)
+        return nullptr;
+    if (gst_structure_has_name(gst_caps_get_structure(type.get(), 0), "video/x-flv"))
+        return OpenFlvSource(path);
+    const std::optional<std::string> splitter = ChooseSplitter(type);
+    return splitter ? SplitterSource::Load(path, *splitter) : nullptr;
 }
 
 } // namespace platform

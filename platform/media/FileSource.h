@@ -1,49 +1,40 @@
 #pragma once
 
-#include "platform/media/StreamReader.h"
+#include "platform/media/Filters.h"
 
-#include <array>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace platform {
 
-// The splitter that GStreamer ranks highest for the file's content.
-std::optional<std::string> ChooseSplitter(const std::string& path);
-
 // A filter with an output pin for the sound of a file, and one for its picture, as far as it has them.
-//
-// Each stream is read by a splitter of its own. So neither ever waits for the other and nothing has to be queued,
-// however late one begins, however early it ends and however badly the two are interleaved.
 class FileSource {
 public:
-    // Finds the streams by reading, for a limited time, since headers lie. Null when it finds none.
-    static std::unique_ptr<FileSource> Load(const std::string& path, const std::string& splitter);
-
-    FileSource();
-    ~FileSource();
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    virtual ~FileSource() = default;
 
     GstElement* Element() const { return m_bin.get(); }
 
     // Nothing leaves the pins before this, so they can be connected at leisure. An unconnected stream is never read.
-    void ReleaseSamples();
-    void SetSeekTarget(GstClockTime time);
+    virtual void ReleaseSamples() = 0;
+    virtual void SetSeekTarget(GstClockTime) {}
     // The time stamp at which the file begins.
-    GstClockTime Origin() const;
-    std::optional<GstClockTime> Duration() const;
+    virtual GstClockTime Origin() const { return 0; }
+    virtual std::optional<GstClockTime> Duration() const = 0;
+
+protected:
+    FileSource() : m_bin(Adopt(gst_bin_new(nullptr))) {}
 
 private:
-    bool FindStreams();
-    void OnReaderSettled();
-    void OnMessage(GstMessage* message);
-
-    std::mutex m_mutex;
-    std::condition_variable m_readerSettled;
     Filter m_bin;
-    std::array<StreamReader, 2> m_readers;
 };
+
+// Reads an FLV file with our own reader, and any other with the splitter that GStreamer ranks highest for its content.
+// Null when no stream can be read.
+std::unique_ptr<FileSource> OpenFileSource(const std::string& path);
+// Reads the file as FLV, whatever else it may seem to be.
+std::unique_ptr<FileSource> OpenFlvSource(const std::string& path);
 
 } // namespace platform

@@ -22,6 +22,10 @@ using Sample = Handle<GstSample, ReleaseMiniObject>;
 
 enum class MajorType { Audio, Video };
 
+// Fills the gaps in a stream of sound with silence. Files time their sound in whole milliseconds, and some writers
+// round the times to a frame of the picture, so only a leap longer than such a frame is a gap.
+inline constexpr const char* kAudioRate = "audiorate tolerance=110000000";
+
 // Comes before any other use of the media libraries.
 bool InitMedia();
 

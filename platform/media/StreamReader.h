@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/media/Filters.h"
-#include "platform/media/FlvTagMask.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
 
 namespace platform {
-
-inline constexpr const char* kFlvSplitter = "flvdemux";
 
 // Reads the first stream of one major type from a file and drops the others. Its filters must have been stopped
 // before it is destroyed.
@@ -33,9 +30,6 @@ public:
     GstPad* OutputPin() const { return m_pin.get(); }
     // The file's first time stamp, which is not 0 in a recording from the middle of a broadcast.
     GstClockTime Origin() const { return m_origin; }
-    // The file's length as it was known at the first sample, before any damaged time stamp; 0 when it was not.
-    GstClockTime StatedDuration() const { return m_statedDuration; }
-    bool HasMendedTime() const { return m_mended; }
 
     void ReleaseSamples();
     // The stream's next segment begins no earlier than this.
@@ -50,9 +44,7 @@ private:
     void EndSearch(Search result);
     void OnPinAdded(GstPad* pin);
     void OnSegment(GstPadProbeInfo* info);
-    GstPadProbeReturn OnFlvBlock(GstPadProbeInfo* info);
     GstPadProbeReturn OnFirstSample(GstPadProbeInfo* info);
-    GstPadProbeReturn OnSample(GstPadProbeInfo* info);
     GstPadProbeReturn OnEvent(GstPadProbeInfo* info);
     GstPadProbeReturn OnOtherStream(GstPadProbeInfo* info);
 
@@ -65,13 +57,6 @@ private:
     std::atomic<Search> m_search = Search::Running;
     std::atomic<GstClockTime> m_seekTarget = 0;
     std::atomic<GstClockTime> m_origin = 0;
-    std::atomic<GstClockTime> m_statedDuration = 0;
-    std::atomic<bool> m_mended = false;
-
-    // Used on the reading thread only.
-    FlvTagMask m_mask{m_type};
-    GstClockTime m_lastTime = 0;
-    GstClockTimeDiff m_timeShift = 0;
 };
 
 } // namespace platform

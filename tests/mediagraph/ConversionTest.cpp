@@ -133,6 +133,74 @@ TEST_F(ConversionTest, FlawedFilesKeepBothStreamsAndTheirLength)
     EXPECT_NEAR(Convert(clip).seconds, 6, 1);
 }
 
+TEST_F(ConversionTest, FlawedFilesKeepTheirLengthAndStep)
+{
+    for (const FlawedClip& flawed : FlawedClips()) {
+        SCOPED_TRACE(flawed.name);
+        const MediaFacts facts =
+            Convert(MakeFlawedClip(m_folder / "flawed.flv", flawed), ProfileNamed("Compact video"));
+        EXPECT_TRUE(facts.video && facts.audio);
+        EXPECT_NEAR(facts.seconds, flawed.seconds, 0.2);
+        const Beats beats = DetectBeats(m_output);
+        EXPECT_GE(beats.flashes.size(), 2U);
+        EXPECT_LE(WorstStep(beats), 0.08)
+            << testing::PrintToString(beats.flashes) << " " << testing::PrintToString(beats.beeps);
+    }
+}
+
+TEST_F(ConversionTest, DamageUpToTheEndAborts)
+{
+    std::string bytes = platform::ReadFile(Make({.seconds = 10})).value();
+    const std::string random = RandomBytes(bytes.size());
+    bytes.replace(TagOffsetAt(bytes, 5000) + 20, std::string::npos, random, 0, bytes.size());
+    WriteFile(m_folder / "damaged.flv", bytes);
+    const MediaGraphPtr graph = OpenConversion(m_folder / "damaged.flv", m_output, ProfileNamed("Small video"));
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
+}
+
+// Some writers round the times of sound to a frame of the picture, which must not break it up.
+TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
+{
+    const struct {
+        Clip clip;
+        std::uint32_t grid;
+        double silence;
+    } cases[] = {
+        {{.audioCodec = "aac"}, 100, 0},
+        {{.audioCodec = "adpcm_swf", .sampleRate = 22050, .channels = 1}, 67, 0},
+        {{.audioCodec = "nellymoser", .sampleRate = 22050, .channels = 1}, 100, 0},
+        {{.audioCodec = "aac"}, 0, 1},
+    };
+    for (auto [clip, grid, silence] : cases) {
+        SCOPED_TRACE(clip.audioCodec + " " + std::to_string(grid));
+        clip.seconds = 6;
+        const std::string original = Make(clip);
+        const std::string source = EditFlv(original, m_folder / "rounded.flv", [grid](FlvFile& file) {
+            std::erase_if(file.tags, [grid](const FlvTag& tag) {
+                return grid == 0 && tag.kind == FlvTag::Audio && tag.milliseconds >= 2000 && tag.milliseconds < 3000;
+            });
+            for (FlvTag& tag : file.tags) {
+                if (grid > 0 && tag.kind == FlvTag::Audio)
+                    tag.milliseconds = (tag.milliseconds + grid / 2) / grid * grid;
+            }
+        });
+        EXPECT_NEAR(Convert(source, ProfileNamed("Compact video")).seconds, Probe(original).seconds, 0.2);
+        // The encoder's first and last frames are padded with silence.
+        const std::string log = support::Run({"ffmpeg", "-nostdin", "-nostats", "-i", m_output, "-af",
+                                              "silencedetect=n=-40dB:d=0.005", "-f", "null", "-"});
+        double heard = 0;
+        for (std::size_t at = log.find("silence_start: "); at != std::string::npos;
+             at = log.find("silence_start: ", at + 1)) {
+            const double start = std::stod(log.substr(at + 15));
+            const std::size_t end = log.find("silence_duration: ", at);
+            if (start > 0.1 && start < 5.5 && end != std::string::npos)
+                heard += std::stod(log.substr(end + 18));
+        }
+        EXPECT_NEAR(heard, silence, 0.1);
+    }
+}
+
 TEST_F(ConversionTest, SoundAndPictureAreInStepAfterTenMinutes)
 {
     const std::string clip = Make({.width = 32,

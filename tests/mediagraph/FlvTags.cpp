@@ -5,6 +5,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <random>
+#include <tuple>
 
 namespace support {
 
@@ -36,6 +38,47 @@ FlvEdit Dropping(const std::function<bool(const FlvTag&)>& unwanted)
     return [unwanted](FlvFile& file) { std::erase_if(file.tags, unwanted); };
 }
 
+FlvEdit Interleaved(std::uint32_t blockMilliseconds)
+{
+    return [blockMilliseconds](FlvFile& file) {
+        std::ranges::stable_sort(file.tags, std::less(), [blockMilliseconds](const FlvTag& tag) {
+            return std::tuple(tag.kind == FlvTag::Metadata ? -1
+                                                           : static_cast<int>(tag.milliseconds / blockMilliseconds),
+                              tag.kind == FlvTag::Audio);
+        });
+    };
+}
+
+// Changes the time of the video tag nearest to 10 s.
+FlvEdit OneTimeLater(std::uint32_t milliseconds)
+{
+    return [milliseconds](FlvFile& file) {
+        const auto tag = std::ranges::find_if(
+            file.tags, [](const FlvTag& tag) { return tag.kind == FlvTag::Video && tag.milliseconds >= 10000; });
+        tag->milliseconds += milliseconds;
+    };
+}
+
+const auto kIsMetadata = [](const FlvTag& tag) { return tag.kind == FlvTag::Metadata; };
+
+Clip H264(Clip clip)
+{
+    clip.videoCodec = "libx264";
+    clip.audioCodec = "aac";
+    clip.options.insert(clip.options.end(), {"-fps_mode", "vfr"});
+    return clip;
+}
+
+std::function<void(std::string&)> Overwrite(bool random)
+{
+    return [random](std::string& bytes) {
+        std::mt19937 generator(7);
+        const std::size_t from = TagOffsetAt(bytes, 5000) + 20;
+        for (std::size_t i = from; i < from + 4096; ++i)
+            bytes[i] = random ? static_cast<char>(generator()) : '\0';
+    };
+}
+
 std::string Vp6Tag(bool alpha)
 {
     constexpr int kMacroblock = 16;
@@ -54,6 +97,15 @@ std::string Vp6Tag(bool alpha)
 }
 
 } // namespace
+
+std::size_t TagOffsetAt(const std::string& bytes, std::uint32_t milliseconds)
+{
+    std::size_t at = kFileHeaderSize;
+    while (at + kTagHeaderSize < bytes.size() &&
+           ReadBigEndian(std::string_view(bytes).substr(at + 4, 3)) < milliseconds)
+        at += kTagHeaderSize + ReadBigEndian(std::string_view(bytes).substr(at + 1, 3)) + kTagTrailerSize;
+    return at;
+}
 
 std::string EditFlv(const std::string& original, const std::string& copy, const FlvEdit& edit)
 {
@@ -78,10 +130,12 @@ std::string EditFlv(const std::string& original, const std::string& copy, const 
     return copy;
 }
 
-std::string MakeVp6Clip(const std::string& path, bool alpha)
+std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata)
 {
     MakeClip(path, {.width = kVp6Width, .height = kVp6Height, .seconds = 0.4});
-    return EditFlv(path, path, [alpha](FlvFile& file) {
+    return EditFlv(path, path, [alpha, metadata](FlvFile& file) {
+        if (!metadata)
+            std::erase_if(file.tags, kIsMetadata);
         for (FlvTag& tag : file.tags) {
             if (tag.kind == FlvTag::Video)
                 tag.body = Vp6Tag(alpha);
@@ -114,6 +168,75 @@ const std::vector<Flaw>& HarmlessFlaws()
         {"one time stamp is hours off", [](FlvFile& file) { file.tags[file.tags.size() / 2].milliseconds += 1 << 24; }},
     };
     return flaws;
+}
+
+const std::vector<FlawedClip>& FlawedClips()
+{
+    static const std::vector<FlawedClip> clips = {
+        {"H.264 with B-frames and a still of 8 s", H264(FlashingClip(24, "select='not(between(t,9,17))'")), {}, {}, 24},
+        {"blocks of 6 s", FlashingClip(30), Interleaved(6000), {}, 30},
+        {"blocks of 10 s", FlashingClip(30), Interleaved(10000), {}, 30},
+        {"no metadata and a still of 40 s",
+         FlashingClip(50),
+         Dropping([](const FlvTag& tag) {
+             return kIsMetadata(tag) ||
+                    (tag.kind == FlvTag::Video && tag.milliseconds > 5000 && tag.milliseconds < 45000);
+         }),
+         {},
+         50},
+        {"no metadata and a pause of 60 s",
+         FlashingClip(20),
+         [](FlvFile& file) {
+             std::erase_if(file.tags, kIsMetadata);
+             for (FlvTag& tag : file.tags)
+                 tag.milliseconds += tag.milliseconds >= 10000 ? 60000 : 0;
+         },
+         {},
+         80},
+        {"one time 10 s late", FlashingClip(20), OneTimeLater(10000), {}, 20},
+        {"one time 65 s late", FlashingClip(20), OneTimeLater(65000), {}, 20},
+        {"an empty video tag",
+         FlashingClip(20),
+         [](FlvFile& file) {
+             file.tags.insert(file.tags.begin() + 100, {FlvTag::Video, 4000, ""});
+         },
+         {},
+         20},
+        {"4 KiB of zeros", FlashingClip(30), {}, Overwrite(false), 30},
+        {"4 KiB of random bytes", FlashingClip(30), {}, Overwrite(true), 30},
+        {"a wrong length byte",
+         FlashingClip(30),
+         {},
+         [](std::string& bytes) { bytes[TagOffsetAt(bytes, 5000) + 2] += 0x10; },
+         30},
+        {"a stale index of key frames",
+         [] {
+             Clip clip = FlashingClip(30);
+             clip.options.insert(clip.options.end(), {"-flvflags", "add_keyframe_index"});
+             return clip;
+         }(),
+         [](FlvFile& file) {
+             file.tags.insert(file.tags.begin() + 1, {FlvTag::Metadata, 0, std::string(3000, 'x')});
+         },
+         {},
+         30},
+        {"cut off, with no length stated", FlashingClip(30), Dropping(kIsMetadata),
+         [](std::string& bytes) { bytes.resize(TagOffsetAt(bytes, 10000) + 100); }, 10},
+    };
+    return clips;
+}
+
+std::string MakeFlawedClip(const std::string& path, const FlawedClip& flawed)
+{
+    MakeClip(path, flawed.clip);
+    if (flawed.edit)
+        EditFlv(path, path, flawed.edit);
+    if (flawed.damage) {
+        std::string bytes = platform::ReadFile(path).value();
+        flawed.damage(bytes);
+        WriteFile(path, bytes);
+    }
+    return path;
 }
 
 } // namespace support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Clips.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,7 +33,8 @@ std::string EditFlv(const std::string& original, const std::string& copy, const 
 // whole macroblocks. Gives the path back.
 inline constexpr int kVp6Width = 60;
 inline constexpr int kVp6Height = 40;
-std::string MakeVp6Clip(const std::string& path, bool alpha);
+// Without `metadata` only the tags tell the picture's size.
+std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata = true);
 
 struct Flaw {
     const char* name;
@@ -40,5 +43,20 @@ struct Flaw {
 
 // Flaws after which a clip of 12 s or more, with sound and picture, still has both and its length.
 const std::vector<Flaw>& HarmlessFlaws();
+
+// The offset of the first tag at or after a time.
+std::size_t TagOffsetAt(const std::string& bytes, std::uint32_t milliseconds);
+
+// A flashing clip as files from the web come: its tags edited, then its bytes damaged. It lasts `seconds`, and its
+// picture and sound are in step.
+struct FlawedClip {
+    const char* name;
+    Clip clip;
+    FlvEdit edit;
+    std::function<void(std::string& bytes)> damage;
+    double seconds;
+};
+const std::vector<FlawedClip>& FlawedClips();
+std::string MakeFlawedClip(const std::string& path, const FlawedClip& flawed);
 
 } // namespace support

@@ -55,9 +55,9 @@ protected:
         std::string magenta;
         for (int i = 0; i < kVp6Width * kVp6Height; ++i)
             magenta.append("\xff\x00\xff\xff", 4);
-        for (const bool alpha : {false, true}) {
-            SCOPED_TRACE(alpha ? "VP6 with alpha" : "VP6");
-            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha));
+        for (const auto& [alpha, metadata] : {std::pair(false, true), {true, true}, {false, false}}) {
+            SCOPED_TRACE(std::string(alpha ? "VP6 with alpha" : "VP6") + (metadata ? "" : " without metadata"));
+            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha, metadata));
             ASSERT_TRUE(graph);
             EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
             BitmapInfoHeader header;
@@ -338,6 +338,38 @@ TEST_F(PlaybackTest, FlawedFilesPlayToTheirEnd)
         ASSERT_TRUE(graph->SetCurrentPosition(2.5) && graph->SetRate(16));
         EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
     }
+}
+
+// The picture and the position, which the sound's clock drives, agree on when a flash is shown.
+TEST_F(PlaybackTest, FlawedFilesKeepTheirLengthAndStep)
+{
+    const SoundServer server;
+    for (const FlawedClip& flawed : FlawedClips()) {
+        SCOPED_TRACE(flawed.name);
+        const MediaGraphPtr graph = OpenPlayback(MakeFlawedClip(m_folder / "flawed.flv", flawed));
+        ASSERT_TRUE(graph);
+        EXPECT_NEAR(graph->GetDuration().value(), flawed.seconds, 0.2);
+        BitmapInfoHeader header;
+        const auto white = [&] {
+            const std::string pixels = Snapshot(*graph, header);
+            return MeanDifference(pixels, std::string(pixels.size(), '\0')) > 128;
+        };
+        // The clip begins with a flash.
+        ASSERT_TRUE(graph->Run() && WaitUntil([&] { return graph->GetCurrentPosition() > 0.3 && !white(); }));
+        // A decoder that falls behind skips frames, so the first one on show may come from later in the flash.
+        ASSERT_TRUE(graph->SetCurrentPosition(1.7) && WaitUntil(white));
+        EXPECT_NEAR(graph->GetCurrentPosition().value(), 2.2, 0.28);
+    }
+}
+
+TEST_F(PlaybackTest, DamageUpToTheEndAborts)
+{
+    std::string bytes = platform::ReadFile(Make({.seconds = 10})).value();
+    bytes.replace(TagOffsetAt(bytes, 5000) + 20, std::string::npos, RandomBytes(bytes.size()));
+    WriteFile(m_folder / "damaged.flv", bytes);
+    const MediaGraphPtr graph = OpenPlayback(m_folder / "damaged.flv");
+    ASSERT_TRUE(graph && graph->Run() && graph->SetRate(16));
+    EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
 }
 
 TEST_F(PlaybackTest, NothingIsDeliveredForADestroyedGraph)

@@ -4,7 +4,10 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace support {
@@ -63,6 +66,47 @@ std::string MakeClip(const std::string& path, const Clip& clip)
     platform::CreateFolderTree(std::string(platform::FolderOf(path)));
     Run(command);
     return path;
+}
+
+Clip FlashingClip(double seconds, const std::string& pictureFilter)
+{
+    const std::string flashes = "drawbox=c=white:t=fill:enable='lt(mod(t,2),0.4)'";
+    return {.seconds = seconds,
+            .picture = "color=c=black",
+            .toneHertz = 1000,
+            .options = {"-vf", pictureFilter.empty() ? flashes : flashes + "," + pictureFilter, "-af",
+                        "volume=0:enable='gte(mod(t,2),0.4)'"}};
+}
+
+Beats DetectBeats(const std::string& path)
+{
+    const std::string log =
+        Run({"ffmpeg", "-nostdin", "-nostats", "-i", "file:" + path, "-vf", "blackdetect=d=0.1:pix_th=0.3", "-af",
+             "silencedetect=n=-30dB:d=0.1", "-f", "null", "-"});
+    // The detectors also report the end of the file as the end of black or silence.
+    const double end = Probe(path).seconds - 0.3;
+    const auto times = [&](std::string_view label) {
+        std::vector<double> found;
+        for (std::size_t at = log.find(label); at != std::string::npos; at = log.find(label, at + 1)) {
+            const double time = std::strtod(log.c_str() + at + label.size(), nullptr);
+            if (time < end)
+                found.push_back(time);
+        }
+        return found;
+    };
+    return {times("black_end:"), times("silence_end:")};
+}
+
+double WorstStep(const Beats& beats)
+{
+    double worst = beats.flashes.empty() ? std::numeric_limits<double>::infinity() : 0;
+    for (const double flash : beats.flashes) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const double beep : beats.beeps)
+            nearest = std::min(nearest, std::abs(beep - flash));
+        worst = std::max(worst, nearest);
+    }
+    return worst;
 }
 
 MediaFacts Probe(const std::string& path)

@@ -29,6 +29,19 @@ struct Clip {
 // Writes an FLV file with a key frame every second, and the folders that it needs. Gives the path back.
 std::string MakeClip(const std::string& path, const Clip& clip = {});
 
+// A clip on black and silence whose picture flashes white, and whose tone beeps, for 0.4 s at every even second. A
+// filter of the picture's may follow the flashes.
+Clip FlashingClip(double seconds, const std::string& pictureFilter = "");
+
+// When the picture flashes and the tone begins in a file, by ffmpeg's detectors.
+struct Beats {
+    std::vector<double> flashes;
+    std::vector<double> beeps;
+};
+Beats DetectBeats(const std::string& path);
+// How far from the nearest beep the worst flash is; infinite without a flash.
+double WorstStep(const Beats& beats);
+
 struct VideoFacts {
     std::string codec;
     int width = 0;
