@@ -192,6 +192,7 @@ struct Shown {
     pid_t pid = 0;
     std::string name;
     Answer answer = Answer::Gone;
+    Clock::time_point asked;
     std::vector<support::Element> elements;
 };
 
@@ -282,6 +283,22 @@ void Monkey::PrepareEnvironment()
     fs::permissions(bin + "xdg-open", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
 
+    // One desktop, and no keys or clicks of the window manager's own beyond Alt+F4 and focus: a random hand would
+    // otherwise switch desktops, hide every window or start programs from the desktop's menu.
+    support::WriteFile(*m_home / ".config/openbox/rc.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)");
     m_sound = std::make_unique<support::SoundServer>();
     if (m_program == Program::Kestrune) {
         m_network = std::make_unique<support::NetworkNamespace>();
@@ -428,6 +445,7 @@ std::vector<Shown> Monkey::Survey()
         }
         Shown program{pid, ProcessName(pid)};
         std::string text;
+        program.asked = Clock::now();
         program.answer = AskProgram(entry.path(), text);
         program.elements = ParseElements(text);
         if (m_everSeen.insert(pid).second)
@@ -442,10 +460,12 @@ void Monkey::CheckAnswers(const std::vector<Shown>& shown)
     std::set<std::string> titles;
     for (const Shown& program : shown) {
         if (program.answer != Answer::Silent) {
+            // Every silence is noted, the short ones too; those that last are findings as well.
             if (const auto silent = m_silentSince.find(program.pid); silent != m_silentSince.end()) {
-                if (m_hangReported.erase(program.pid))
-                    Note(Format("%s (pid %d) answers again after %.0f s", program.name.c_str(), program.pid,
-                                SecondsSince(silent->second)));
+                m_hangReported.erase(program.pid);
+                Note(Format("%s (pid %d) did not answer for %.0f s, until %.0f s", program.name.c_str(), program.pid,
+                            std::chrono::duration<double>(program.asked - silent->second).count(),
+                            SecondsSince(m_start)));
                 m_silentSince.erase(silent);
             }
             for (const support::Element& element : program.elements) {
@@ -454,7 +474,7 @@ void Monkey::CheckAnswers(const std::vector<Shown>& shown)
             }
             continue;
         }
-        const Clock::time_point since = m_silentSince.try_emplace(program.pid, Clock::now()).first->second;
+        const Clock::time_point since = m_silentSince.try_emplace(program.pid, program.asked).first->second;
         const auto silent = Clock::now() - since;
         if (silent >= kHangReported && m_hangReported.insert(program.pid).second) {
             const std::string stacks = m_output + Format("hang-%d.txt", program.pid);
@@ -637,8 +657,11 @@ void Monkey::Act(const std::string& description, const Command& command)
         m_lastActions.pop_front();
     m_actionLog << Format("%8.2f %s", at, description.c_str()) << std::endl;
     ++m_actionCounts[std::string(platform::Split(description, " ").front())];
+    const Clock::time_point start = Clock::now();
     if (!command.empty())
         Try(command);
+    if (const double took = SecondsSince(start); took > 2)
+        m_actionLog << Format("         (that took %.1f s)", took) << std::endl;
 }
 
 // Of the programs' windows, only a tray icon lies inside the tray's own.
@@ -788,7 +811,10 @@ int Monkey::Run()
             Fetch(fetchKind, fetchPick);
             m_nextFetch = elapsed + 6 + 14 * fetchPause;
         }
+        const Clock::time_point looking = Clock::now();
         const std::vector<Shown> shown = Survey();
+        if (const double took = SecondsSince(looking); took > 4)
+            m_actionLog << Format("         (reading the screen took %.1f s)", took) << std::endl;
         CheckAnswers(shown);
         LimitHelpers(shown);
         Step(shown);
