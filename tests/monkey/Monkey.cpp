@@ -52,6 +52,9 @@ using support::Command;
 
 enum class Program { Kestrune, Lumbrel, Tarnwick };
 
+// Set by Ctrl+C or a termination, which end the run early with the usual report.
+volatile std::sig_atomic_t stopRequested = 0;
+
 constexpr std::size_t kRememberedActions = 25;
 constexpr uid_t kUser = 65534;
 // A window that does not answer for this long is reported, and one silent for the longer time is aborted.
@@ -225,6 +228,7 @@ private:
     void Step(const std::vector<Shown>& shown);
     void Act(const std::string& description, const Command& command = {});
     void ClickTrayIcon(int button);
+    void BringBackHidden();
     double Uniform() { return std::uniform_real_distribution<double>(0, 1)(m_random); }
 
     // The reporting.
@@ -271,6 +275,7 @@ private:
     std::map<std::string, int> m_fetchCounts;
     int m_fetchNumber = 0;
     double m_nextFetch = 5;
+    double m_nextRescue = 15;
     int m_shotsTaken = 0;
 };
 
@@ -631,9 +636,10 @@ void Monkey::Step(const std::vector<Shown>& shown)
             text += kLetters[letters() % kLetters.size()];
         Act("type '" + text + "'", {"xdotool", "type", "--delay", "20", "--", text});
     } else if (kind < 0.69) {
-        // What the buttons of a window's title bar do.
+        // What the buttons of a window's title bar do; a task bar brings the window back.
         if (u[2] < 0.5)
-            Act("minimise the active window", {"xdotool", "getactivewindow", "windowminimize"});
+            Act("minimise the active window", {"xdotool", "getactivewindow", "windowminimize", "sleep",
+                                               Format("%.1f", 0.5 + 2 * u[3]), "windowactivate"});
         else
             Act("maximise or restore the active window",
                 {"wmctrl", "-r", ":ACTIVE:", "-b", "toggle,maximized_vert,maximized_horz"});
@@ -662,6 +668,19 @@ void Monkey::Act(const std::string& description, const Command& command)
         Try(command);
     if (const double took = SecondsSince(start); took > 2)
         m_actionLog << Format("         (that took %.1f s)", took) << std::endl;
+}
+
+// A window that is minimised, which nothing on this desktop would show again, is brought back as a task bar would.
+void Monkey::BringBackHidden()
+{
+    const std::string windows = Try({"wmctrl", "-l"});
+    for (const std::string_view line : platform::Split(windows, "\n")) {
+        const std::string id(line.substr(0, line.find(' ')));
+        if (!id.starts_with("0x"))
+            continue;
+        if (Try({"xprop", "-id", id, "_NET_WM_STATE"}).find("_NET_WM_STATE_HIDDEN") != std::string::npos)
+            Act("bring back the minimised window " + id, {"xdotool", "windowactivate", id});
+    }
 }
 
 // Of the programs' windows, only a tray icon lies inside the tray's own.
@@ -800,7 +819,11 @@ int Monkey::Run()
     StartProgram();
     const double seconds = m_minutes * 60;
     double elapsed = 0;
-    while ((elapsed = SecondsSince(m_start)) < seconds) {
+    while ((elapsed = SecondsSince(m_start)) < seconds && !stopRequested) {
+        if (elapsed >= m_nextRescue) {
+            BringBackHidden();
+            m_nextRescue = elapsed + 15;
+        }
         CheckProgram();
         if (m_shotsTaken < kScreenshots && elapsed >= seconds * (m_shotsTaken + 0.5) / kScreenshots)
             Screenshot(Format("screen-%d", ++m_shotsTaken));
@@ -835,6 +858,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: monkey Kestrune|Lumbrel|Tarnwick SEED MINUTES OUTPUT-FOLDER\n";
         return 2;
     }
+    for (const int signal : {SIGINT, SIGTERM})
+        std::signal(signal, [](int) { stopRequested = 1; });
     std::string output = fs::absolute(argv[4]).string();
     if (!output.ends_with('/'))
         output += '/';
