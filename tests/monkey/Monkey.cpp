@@ -23,6 +23,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 #include <algorithm>
@@ -56,7 +57,8 @@ enum class Program { Kestrune, Lumbrel, Tarnwick };
 volatile std::sig_atomic_t stopRequested = 0;
 
 constexpr std::size_t kRememberedActions = 25;
-constexpr uid_t kUser = 65534;
+// A user of the programs' own, with no account, so that a random hand in a file dialog reaches no one else's files.
+constexpr uid_t kUser = 64123;
 // A window that does not answer for this long is reported, and one silent for the longer time is aborted.
 constexpr auto kHangReported = 10s;
 constexpr auto kHangAborted = 60s;
@@ -237,6 +239,7 @@ private:
     std::string LastActions() const;
     void Screenshot(const std::string& name);
     void StopEverything();
+    void RemoveLeftovers();
     int Report();
 
     const Program m_program;
@@ -742,6 +745,23 @@ void Monkey::StopEverything()
     for (const pid_t pid : others) {
         if (IsAlive(pid) && ProcessName(pid) == m_seenNames[pid])
             kill(pid, SIGKILL);
+    }
+    RemoveLeftovers();
+}
+
+// What the programs made in the shared temporary folders through their file dialogs, beside the fixtures' own folders.
+void Monkey::RemoveLeftovers()
+{
+    for (const char* shared : {"/tmp/", "/var/tmp/"}) {
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::directory_iterator(shared, ignored)) {
+            struct stat facts {};
+            if (lstat(entry.path().c_str(), &facts) != 0 || facts.st_uid != kUser ||
+                entry.path().filename().string().starts_with("kestrune-"))
+                continue;
+            Note("the programs left " + entry.path().string() + ", which is removed");
+            fs::remove_all(entry.path(), ignored);
+        }
     }
 }
 
