@@ -50,7 +50,6 @@ struct FilterGraph::Core {
     // Until the pipeline has reached its state, has failed, is to end, or the time is up.
     bool AwaitSettled(std::chrono::steady_clock::duration limit) const;
     void RemoveSource();
-    void RemoveDownstream(GstElement* filter);
     void OnMessage(GstMessage* message);
 
     std::mutex mutex;
@@ -266,25 +265,14 @@ void FilterGraph::Core::RemoveSource()
 {
     cued = false;
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-    if (source) {
+    if (source)
         gst_element_set_state(source->Element(), GST_STATE_NULL);
-        RemoveDownstream(source->Element());
-        gst_bin_remove(GST_BIN(pipeline.get()), source->Element());
-        source.reset();
-    }
+    // All filters go, also those that a failed build left unconnected, whose names the next build takes again.
+    GstBin* const bin = GST_BIN(pipeline.get());
+    while (GST_BIN_CHILDREN(bin))
+        gst_bin_remove(bin, GST_ELEMENT(GST_BIN_CHILDREN(bin)->data));
+    source.reset();
     failed = false;
-}
-
-void FilterGraph::Core::RemoveDownstream(GstElement* filter)
-{
-    for (int n = 1; const Pin output = GetPin(GST_PAD_SRC, filter, n); ++n) {
-        const Pin input(gst_pad_get_peer(output.get()));
-        if (!input)
-            continue;
-        const Filter next(gst_pad_get_parent_element(input.get()));
-        RemoveDownstream(next.get());
-        gst_bin_remove(GST_BIN(pipeline.get()), next.get());
-    }
 }
 
 void FilterGraph::Core::OnMessage(GstMessage* message)

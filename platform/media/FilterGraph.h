@@ -39,7 +39,7 @@ public:
     bool AddSource(std::unique_ptr<FileSource> source, const char* name);
     GstElement* Source() const;
     Filter FindFilterByName(const char* name) const;
-    // Stops the graph, and removes the source with all that it feeds. Only while the graph is built.
+    // Stops the graph, and removes the source with every other filter. Only while the graph is built.
     void RemoveSource();
 
     // Waits, for a limited time, until every stream is decoded up to its first sample.
