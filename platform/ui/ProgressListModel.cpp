@@ -57,6 +57,9 @@ int ProgressListModel::columnCount(const QModelIndex& parent) const
 
 QVariant ProgressListModel::data(const QModelIndex& index, int role) const
 {
+    // A view asks for its current cell also when it has none, as its copy key does.
+    if (!HasCell(index))
+        return {};
     const ListCell& cell = Cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -81,7 +84,7 @@ QVariant ProgressListModel::data(const QModelIndex& index, int role) const
 
 bool ProgressListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole)
+    if (role != Qt::CheckStateRole || !HasCell(index))
         return false;
     SetField(index.row(), index.column(), &ListCell::checked, std::optional(value.toInt() == Qt::Checked));
     return true;
@@ -89,7 +92,7 @@ bool ProgressListModel::setData(const QModelIndex& index, const QVariant& value,
 
 Qt::ItemFlags ProgressListModel::flags(const QModelIndex& index) const
 {
-    const bool checkable = index.isValid() && Cell(index.row(), index.column()).checked.has_value();
+    const bool checkable = HasCell(index) && Cell(index.row(), index.column()).checked.has_value();
     return QAbstractTableModel::flags(index).setFlag(Qt::ItemIsUserCheckable, checkable);
 }
 
@@ -100,6 +103,11 @@ QVariant ProgressListModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole)
         return m_columns[section].title;
     return role == Qt::TextAlignmentRole ? Alignment(section) : QVariant();
+}
+
+bool ProgressListModel::HasCell(const QModelIndex& index) const
+{
+    return index.isValid() && checkIndex(index);
 }
 
 QVariant ProgressListModel::Alignment(int column) const

@@ -1,6 +1,8 @@
 #include "platform/ui/ProgressList.h"
 #include "tests/support/Widgets.h"
 
+#include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,6 +61,35 @@ TEST_F(ProgressListTest, TheTitlesCheckBoxFollowsTheRowsAndSetsThemAll)
     EXPECT_EQ(clickAt(8), std::pair(true, true));
     EXPECT_NE(titles->grab().toImage(), cleared);
     EXPECT_EQ(clickAt(8), std::pair(false, false));
+}
+
+TEST_F(ProgressListTest, TheModelKeepsToTheRulesOfItsViewsAlsoWithoutACurrentRow)
+{
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType /*type*/, const QMessageLogContext& /*context*/, const QString& text) { complaints << text; });
+    {
+        const QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        list.AppendRow({{{"new"}}, 10});
+        list.SetCellProgress(3, 0, 50);
+        list.SelectRow(2);
+        list.DeleteRow(2);
+        list.SetColumns({{.title = "Name", .width = 200, .checkBox = true}, {.title = "Size"}});
+        list.AppendRow({{{.text = "row", .checked = false}}});
+        list.model()->setData(list.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+
+        // The copy key of a view asks for the current cell, whichever it is.
+        QGuiApplication::clipboard()->setText("before");
+        list.setFocus();
+        list.selectionModel()->clearCurrentIndex();
+        QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        EXPECT_FALSE(list.model()->setData({}, Qt::Checked, Qt::CheckStateRole));
+        list.DeleteAllRows();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
 }
 
 TEST_F(ProgressListTest, ATooltipShowsMarkupAsText)
