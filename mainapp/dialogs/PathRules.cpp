@@ -27,7 +27,7 @@ std::optional<std::string> JoinSavePath(std::string_view folder, std::string_vie
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos || !CanBeListed(name))
         return std::nullopt;
     std::string path = platform::AsFolder(folder).append(name);
-    if (PartFilePath(name).size() > NAME_MAX || platform::CountCharacters(path) > TaskRecord::kMaxPathLength)
+    if (PartFilePath(name).size() > NAME_MAX || platform::CountCharacters(path) > TaskRecord::kMaxMadePathLength)
         return std::nullopt;
     return path;
 }

@@ -81,13 +81,18 @@ TEST_F(FileListTest, DeleteSelectsTheFollowingRowOrTheFirst)
     EXPECT_FALSE(IsEnabled("Play"));
 }
 
-TEST_F(FileListTest, APathIsRefusedRatherThanCut)
+TEST_F(FileListTest, AGivenPathIsRefusedRatherThanCutAndAMadeOneIsShortened)
 {
     const std::string longest = '/' + std::string(254, 'a') + ".flv";
-    Open(Texts{'/' + longest, longest});
-    EXPECT_THAT(Inputs(), ElementsAre(longest));
+    Open(Texts{'/' + longest, longest, longest});
+    EXPECT_THAT(Inputs(), ElementsAre(longest, longest));
+    const std::string made = Outputs().at(0);
+    EXPECT_THAT(Outputs(), ElementsAre(testing::StartsWith(Output("aaa")), testing::EndsWith("a (2).wmv")));
+    EXPECT_EQ(made.size(), kMaxMediaPath);
+    EXPECT_EQ(Outputs().at(1).size(), kMaxMediaPath);
+
     TypeOutput(0, '/' + longest);
-    EXPECT_THAT(Outputs(), ElementsAre(""));
+    EXPECT_EQ(Outputs().at(0), made);
     EXPECT_THAT(user.TakeMessages(), ElementsAre(strings::kPathTooLong, strings::kPathTooLong));
 }
 

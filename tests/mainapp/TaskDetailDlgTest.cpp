@@ -135,10 +135,10 @@ TEST_F(TaskDetailDlgTest, OfAnExistingTaskOnlyTheDetailChangesAndUpToItsLimit)
     EXPECT_EQ(m_record.OutputFilePath, path);
 }
 
-TEST(PathRulesTest, ASavePathFitsATaskAndItsPartFileFitsTheFileSystem)
+TEST(PathRulesTest, ASavePathCanBePlayedAndItsPartFileFitsTheFileSystem)
 {
-    EXPECT_TRUE(JoinSavePath("/1234567", std::string(251, 'x')));
-    EXPECT_FALSE(JoinSavePath("/12345678", std::string(251, 'x')));
+    EXPECT_TRUE(JoinSavePath("/123456", std::string(251, 'x')));
+    EXPECT_FALSE(JoinSavePath("/1234567", std::string(251, 'x')));
     EXPECT_TRUE(JoinSavePath("/", QString(126, u'é').toStdString()));
     EXPECT_FALSE(JoinSavePath("/", QString(127, u'é').toStdString()));
 }
