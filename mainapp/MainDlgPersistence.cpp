@@ -4,6 +4,7 @@
 #include "mainapp/TaskListFile.h"
 #include "platform/core/Autostart.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/net/CaptureRights.h"
 #include "resources/mainapp/Strings.h"
 
@@ -45,6 +46,8 @@ void CMainDlg::LoadTasks()
 {
     std::uint32_t spareId = ClockNumber();
     for (TaskRecord& record : ReadTaskList(GetTaskFilePath())) {
+        // New tasks are given paths in their plainest spelling, which a clash is looked for by.
+        record.OutputFilePath = platform::NormalPath(record.OutputFilePath);
         const bool fileGone = record.TaskStatus == DownloadStatus::Finished && !platform::IsFile(record.OutputFilePath);
         if (fileGone || IsDuplicateTask(record.InputFilePath))
             continue;

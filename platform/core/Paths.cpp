@@ -91,6 +91,11 @@ std::string AsFolder(std::string_view path)
     return folder;
 }
 
+std::string NormalPath(std::string_view path)
+{
+    return std::filesystem::path(path).lexically_normal().native();
+}
+
 std::string_view FolderOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');

@@ -20,6 +20,8 @@ std::string PicturesFolder();
 std::string RuntimeFolder();
 
 std::string AsFolder(std::string_view path);
+// The plainest spelling of a path, by its text alone: without "." and doubled '/', and with each ".." taken back.
+std::string NormalPath(std::string_view path);
 
 // "/a/b.c.flv" is the folder "/a/", the stem "b.c" and the extension ".flv". The results view the argument.
 std::string_view FolderOf(std::string_view path);

@@ -1,3 +1,4 @@
+#include "platform/core/Paths.h"
 #include "tests/mainapp/MainDlgFixture.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SoundServer.h"
@@ -125,6 +126,46 @@ TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)
         EXPECT_EQ(DownloadedList().Cell(row, 4).text, "typed");
     }
     EXPECT_NE(DownloadedList().Cell(0, 1).text, DownloadedList().Cell(1, 1).text);
+}
+
+TEST_F(Intake, ATypedPathNeverNamesAFinishedVideoOrAListedTasksFile)
+{
+    const support::Nginx server;
+    OpenWithTasks({server.Url("/listed.flv")});
+    // Folder and name as typed; empty ones keep what is proposed.
+    std::pair<std::string, std::string> typed;
+    std::string url;
+    const support::DialogUser user([&](QDialog& form) {
+        const QList<QLineEdit*> fields = form.findChildren<QLineEdit*>();
+        fields[0]->setText(QString::fromStdString(url));
+        if (!typed.first.empty())
+            fields[1]->setText(QString::fromStdString(typed.first));
+        if (!typed.second.empty())
+            fields[2]->setText(QString::fromStdString(typed.second));
+        form.accept();
+    });
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"", ""}, {"", " 0.flv "}, {Download("./"), "0.flv"}, {Download("") + "/x/..//", "0.flv"}};
+
+    std::set<std::string> paths;
+    for (const auto& next : cases) {
+        typed = next;
+        const std::string video = support::RandomBytes(1000, static_cast<int>(paths.size()));
+        url = server.Serve("/" + std::to_string(paths.size()), video);
+        dialog->OnCommand(ID_TASK_NEW);
+        ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+        const std::string path = DownloadedList().Cell(0, 1).text.toStdString();
+        EXPECT_TRUE(platform::ReadFile(path) == video) << path;
+        EXPECT_EQ(platform::FolderOf(path), Download("")) << path;
+        paths.insert(path);
+        // The file stays when its task is deleted.
+        ShowList(CMainDlg::List::Downloaded);
+        dialog->OnCommand(ID_TASK_DELETE_ALL);
+        ShowList(CMainDlg::List::Downloading);
+    }
+    EXPECT_EQ(paths.size(), std::size(cases));
+    EXPECT_TRUE(paths.contains(Download("new flv file.flv")));
+    EXPECT_FALSE(paths.contains(Download("0.flv")));
 }
 
 } // namespace
