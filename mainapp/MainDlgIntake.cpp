@@ -1,5 +1,6 @@
 #include "mainapp/MainDlg.h"
 
+#include "engine/download/PartFile.h"
 #include "engine/helpers/ClockNumber.h"
 #include "mainapp/ApplyUrlInfo.h"
 #include "mainapp/Messages.h"
@@ -125,7 +126,8 @@ void CMainDlg::OnDownloadDone(const DownloadProgress& progress)
         m_downloading.HideProgress(id);
         m_downloading.SetStatus(id, DownloadStatus::Failed);
     } else {
-        platform::RemoveFile(PartFilePath(task->Record().OutputFilePath));
+        // Another task may share the file, and be writing it: then the restart fails too.
+        RemovePartFile(task->Record().OutputFilePath);
         StartTask(id, true);
     }
     SaveTasksSoon();

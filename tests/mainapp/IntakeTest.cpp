@@ -105,6 +105,31 @@ TEST_F(Intake, AFailedDownloadStartsOnceMoreFromScratch)
     EXPECT_FALSE(DownloadingList().IsProgressShown(1));
 }
 
+TEST_F(Intake, TasksThatShareAFileNeverFinishWithEachOthersBytes)
+{
+    const support::Nginx server;
+    const std::string video = support::RandomBytes(400'000);
+    const std::string part = Download("same.flv.DN");
+    // The first answer comes while the other task writes the file, and the second never ends.
+    const ScriptedServer failsThenTrickles([&](ScriptedServer::Connection& connection) {
+        connection.ReadRequest();
+        if (connection.Number() > 0) {
+            connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nhalf");
+            return connection.Hold();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return platform::GetFileStatus(part).value_or(platform::FileStatus()).size > 0; }));
+        connection.Write(HttpReply("404 No"));
+    });
+    WriteTaskList(TaskFile(), {{1, server.Serve("/slow/a.flv", video), Download("same.flv")},
+                               {2, failsThenTrickles.Url("/b.flv"), Download("same.flv")}});
+    Open();
+
+    dialog->OnCommand(ID_TASK_START_ALL);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_TRUE(platform::ReadFile(Download("same.flv")) == video);
+    EXPECT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Failed}; }));
+}
+
 TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)
 {
     const support::Nginx server({"add_header Content-Description 'from the server';"});
