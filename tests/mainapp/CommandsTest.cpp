@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,6 +214,42 @@ TEST_F(Commands, BehindADialogTheTrayOpensNoSecondOneButStillExits)
     dialog->OnCommand(ID_TOOLS_OPTIONS);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(ended.size(), 1);
+}
+
+TEST_F(Commands, AListMenuActsOnTheTaskThatItWasOpenedOn)
+{
+    OpenWithTasks({server.Url("/first.flv"), server.Url("/second.flv")});
+    dialog->Settings().AutoDownload = false;
+    // Each round opens the menu on a row, or below the rows, and deletes while an address arrives.
+    const std::pair<int, std::vector<std::string>> rounds[] = {
+        {0, {"/second.flv", "/third.flv"}},
+        {CTaskList::kNoRow, {"/second.flv", "/third.flv", "/fourth.flv"}},
+    };
+    int captured = 3;
+    for (const auto& [row, left] : rounds) {
+        DownloadingList().SelectRow(row);
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            const int rows = DownloadingList().RowCount();
+            Capture(server.Url(captured++ == 3 ? "/third.flv" : "/fourth.flv"));
+            ASSERT_TRUE(WaitUntil([&] { return DownloadingList().RowCount() > rows; }));
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Delete Task")
+                    action->trigger();
+            }
+            menu->close();
+        });
+        emit DownloadingList().customContextMenuRequested({5, 5});
+
+        std::vector<std::string> urls;
+        for (int i = 0; i < DownloadingList().RowCount(); ++i)
+            urls.push_back(DownloadingList().Cell(i, 1).text.toStdString());
+        std::vector<std::string> expected;
+        for (const std::string& path : left)
+            expected.push_back(server.Url(path));
+        EXPECT_EQ(urls, expected);
+    }
 }
 
 } // namespace
