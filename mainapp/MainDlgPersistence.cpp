@@ -8,13 +8,18 @@
 #include "platform/net/CaptureRights.h"
 #include "resources/mainapp/Strings.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 // Long enough to gather a burst of changes, short enough that a crash loses next to nothing.
 constexpr std::chrono::milliseconds kSaveDelay(300);
+// A full disk may soon have room again, and the list must not be lost meanwhile.
+constexpr std::chrono::seconds kSaveRetryDelay(3);
 
 } // namespace
 
@@ -79,5 +84,8 @@ void CMainDlg::WriteTasks()
     std::vector<TaskRecord> records(m_tasks.GetCount());
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i] = m_tasks.GetAt(i)->Record();
-    WriteTaskList(GetTaskFilePath(), std::move(records));
+    if (WriteTaskList(GetTaskFilePath(), std::move(records)))
+        return;
+    std::fprintf(stderr, "Cannot save the task list in %s: %s\n", GetTaskFilePath().c_str(), std::strerror(errno));
+    m_saveTimer.start(kSaveRetryDelay);
 }

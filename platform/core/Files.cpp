@@ -100,8 +100,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
         return false;
     const bool replaced = WriteAll(file.Get(), bytes) && fchmod(file.Get(), permissions) == 0 &&
                           fsync(file.Get()) == 0 && file.Close() && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!replaced)
+    if (!replaced) {
+        const int error = errno;
         RemoveFile(temporary);
+        errno = error;
+    }
     return replaced;
 }
 

@@ -38,7 +38,8 @@ bool RemoveFile(const std::string& path);
 std::optional<std::string> ReadFile(const std::string& path);
 bool WriteAll(int fd, std::string_view bytes);
 
-// After a failure, a kill or a power cut the path holds the old content or the new, never a part of one.
+// After a failure, a kill or a power cut the path holds the old content or the new, never a part of one. A failure
+// leaves its reason in errno.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions);
 
 } // namespace platform

@@ -1,11 +1,18 @@
 #include "platform/core/Paths.h"
+#include "platform/core/UniqueFd.h"
 #include "tests/mainapp/MainDlgFixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
 using enum DownloadStatus;
+using support::WaitUntil;
 
 using Persistence = MainDlgFixture;
 
@@ -13,6 +20,21 @@ std::string SettingsText()
 {
     return platform::ReadFile(platform::ConfigFolder() + "Orvanel/Kestrune.conf").value_or("");
 }
+
+// Standard error goes to a file while it lives, which a test can read as it goes.
+class ErrorOutput {
+public:
+    ErrorOutput() { dup2(m_file.Get(), STDERR_FILENO); }
+    ~ErrorOutput() { dup2(m_saved.Get(), STDERR_FILENO); }
+
+    std::string Text() const { return platform::ReadFile(m_path).value_or(""); }
+
+private:
+    const support::TempFolder m_folder;
+    const std::string m_path = m_folder / "stderr";
+    const platform::UniqueFd m_file{open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)};
+    const platform::UniqueFd m_saved{dup(STDERR_FILENO)};
+};
 
 std::string AutostartText()
 {
@@ -93,6 +115,22 @@ TEST_F(Persistence, AnUntidyTaskFileLosesNothingThatCounts)
     EXPECT_EQ(DownloadedList().RowCount(), 1);
     dialog.reset();
     EXPECT_EQ(ReadTaskList(TaskFile()).size(), 4u);
+}
+
+TEST_F(Persistence, AFailedSaveOfTheListIsRepeatedUntilItWorksAndSaysWhy)
+{
+    const support::Nginx server;
+    Open();
+    dialog->Settings().AutoDownload = false;
+    // A folder in its place keeps the file from being replaced.
+    std::filesystem::create_directories(TaskFile() + "/in the way");
+    const ErrorOutput errors;
+
+    Capture(server.Url("/a.flv"));
+    ASSERT_TRUE(WaitUntil([&] { return errors.Text().find("Kestrune.ini") != std::string::npos; }));
+    EXPECT_THAT(errors.Text(), HasSubstr(std::strerror(EISDIR)));
+    std::filesystem::remove_all(TaskFile());
+    EXPECT_TRUE(WaitUntil([&] { return ReadTaskList(TaskFile()).size() == 1; }));
 }
 
 } // namespace
