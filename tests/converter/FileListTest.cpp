@@ -1,8 +1,11 @@
 #include "engine/helpers/RegistryKey.h"
 #include "platform/core/Paths.h"
 #include "tests/converter/ConverterFixture.h"
+#include "tests/support/OtherUser.h"
 
 #include <QFileDialog>
+
+#include <filesystem>
 
 namespace {
 
@@ -119,6 +122,22 @@ TEST_F(FileListTest, TheListAndTheChoicesComeBack)
     EXPECT_THAT(Inputs(), IsEmpty());
     EXPECT_THAT(*platform::ReadFile(folder / "Tarnwick.ini"),
                 testing::AllOf(HasSubstr("nCount=2"), testing::Not(HasSubstr("[FLV 2]"))));
+}
+
+TEST_F(FileListTest, AListThatCannotBeReadIsMovedAsideNotWrittenOver)
+{
+    const std::string list = "[FLV Count]\nnCount=1\n[FLV 0]\nInputFilePath=" + File("a.flv") + "\n";
+    WriteFile(folder / "Tarnwick.ini", list);
+    std::filesystem::permissions(folder / "Tarnwick.ini", std::filesystem::perms::none);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    {
+        const OtherUser user;
+        Open();
+    }
+    EXPECT_THAT(Inputs(), IsEmpty());
+    dialog.reset();
+    EXPECT_EQ(platform::ReadFile(folder / "Tarnwick.ini.unreadable"), list);
+    EXPECT_THAT(platform::ReadFile(folder / "Tarnwick.ini"), testing::Optional(HasSubstr("nCount=0")));
 }
 
 TEST_F(FileListTest, DamagedSettingsStillStart)
