@@ -168,8 +168,9 @@ void CMainDlg::OnOptions()
         return;
     SaveSettings();
 
+    // A capture that ended when its device went away starts again, once the device is back.
     const std::optional<CaptureDevice> device = m_capture.FindDevice(m_settings.NetAdapter);
-    if (!device || device->description == m_capture.GetCurrentDevice().description)
+    if (!device || (device->description == m_capture.GetCurrentDevice().description && m_capture.IsRunning()))
         return;
     m_capture.Stop();
     if (!m_capture.Start(*device))
