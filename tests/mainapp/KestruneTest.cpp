@@ -166,6 +166,10 @@ TEST(Kestrune, WithoutTheRightToCaptureItSaysSoAndEnds)
     support::Run({"chown", "-R", std::to_string(UserSession::kUser), platform::HomeFolder()});
     ChildProcess kestrune({"setpriv", "--reuid", std::to_string(UserSession::kUser), session.suite / "Kestrune"});
 
+    // The saved adapter does not open, so another is looked for first.
+    session.desktop.Find("Auto detect failed! Please ensure the internet connection is valid or you can set your "
+                         "adapter manually.");
+    session.desktop.Click("Cancel");
     session.desktop.Find("Failed to start net capture!");
     session.desktop.Click("OK");
     session.desktop.Find(
