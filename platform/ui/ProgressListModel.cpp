@@ -4,6 +4,28 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+// A tooltip wraps within the screen, also one of an address, which has no blanks to wrap at: a zero-width space lets a
+// line end after a '/' or after a long run of other characters.
+QString Breakable(const QString& text)
+{
+    constexpr int kLongestRun = 40;
+    constexpr QChar kBreak(0x200B);
+    QString breakable;
+    int run = 0;
+    for (const QChar c : text) {
+        breakable += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestRun || (c == '/' && run > 1)) {
+            breakable += kBreak;
+            run = 0;
+        }
+    }
+    return breakable;
+}
+
+} // namespace
 
 void ProgressListModel::SetColumns(std::vector<ListColumn> columns)
 {
@@ -67,7 +89,7 @@ QVariant ProgressListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         // Texts come from the network, and a tooltip would take their markup for its own.
         if (m_columns[index.column()].tooltips && !cell.text.isEmpty())
-            return "<p style='white-space:pre'>" + cell.text.toHtmlEscaped() + "</p>";
+            return "<p style='white-space:pre-wrap'>" + Breakable(cell.text).toHtmlEscaped() + "</p>";
         return {};
     case Qt::DecorationRole:
         return cell.image ? m_images.at(*cell.image) : QVariant();

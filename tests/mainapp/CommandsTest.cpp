@@ -1,3 +1,4 @@
+#include "platform/ui/Theme.h"
 #include "tests/mainapp/MainDlgFixture.h"
 
 #include <QClipboard>
@@ -249,6 +250,36 @@ TEST_F(Commands, AListMenuActsOnTheTaskThatItWasOpenedOn)
         for (const std::string& path : left)
             expected.push_back(server.Url(path));
         EXPECT_EQ(urls, expected);
+    }
+}
+
+TEST_F(Commands, AfterAStartTheSelectedRowIsInViewWithWholeDatesAndSizes)
+{
+    std::vector<TaskRecord> records;
+    for (std::uint32_t id = 0; id < 40; ++id) {
+        support::WriteFile(Download(std::to_string(id)), "x");
+        records.push_back({id, std::to_string(id), Download(std::to_string(id)), 1, "", Finished});
+    }
+    std::filesystem::resize_file(Download("7"), 1500ull << 20);
+    WriteTaskList(TaskFile(), records);
+    dialog.emplace(folder.Path());
+    // The capture starts before the window shows.
+    dialog->LoadSettings();
+    dialog->LoadTasks();
+    QCoreApplication::processEvents();
+    dialog->show();
+    ShowList(CMainDlg::List::Downloaded);
+
+    CDownloadedList& list = DownloadedList();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QRect selected = list.visualRect(list.model()->index(list.SelectedRow(), 0));
+        return list.viewport()->rect().contains(selected);
+    }));
+    const int large = list.FindName(QString::fromStdString(Download("7")), 0);
+    EXPECT_EQ(list.Cell(large, 2).text, "1500.0MB");
+    for (const int column : {2, 3}) {
+        const int needed = list.fontMetrics().horizontalAdvance(list.Cell(large, column).text);
+        EXPECT_GT(list.columnWidth(column), needed + 2 * platform::theme::kCellMargin) << column;
     }
 }
 

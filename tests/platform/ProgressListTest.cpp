@@ -4,8 +4,10 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -92,9 +94,23 @@ TEST_F(ProgressListTest, TheModelKeepsToTheRulesOfItsViewsAlsoWithoutACurrentRow
     EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
 }
 
-TEST_F(ProgressListTest, ATooltipShowsMarkupAsText)
+TEST_F(ProgressListTest, ATooltipShowsMarkupAsTextAndALongAddressWithinTheScreen)
 {
     EXPECT_TRUE(list.model()->index(0, 0).data(Qt::ToolTipRole).toString().contains("&lt;img src=x&gt;"));
+
+    QString url = "http://example.com/";
+    for (int i = 0; i < 40; ++i)
+        url += QString(i % 3 == 0 ? 70 : 8, QChar('a' + i % 26)) + (i % 2 ? "/" : "?x=");
+    list.AppendRow({{{url}}});
+    QToolTip::showText({0, 0}, list.model()->index(3, 0).data(Qt::ToolTipRole).toString());
+    const QWidget* tip = nullptr;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            tip = window;
+    }
+    ASSERT_TRUE(tip);
+    EXPECT_LT(tip->width(), list.screen()->geometry().width());
+    EXPECT_GT(tip->height(), 5 * tip->fontMetrics().height());
 }
 
 } // namespace
