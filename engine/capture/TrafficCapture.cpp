@@ -108,7 +108,8 @@ std::vector<CaptureDevice> CTrafficCapture::GetFallbackDevices() const
     std::vector<CaptureDevice> devices;
     std::ranges::copy_if(m_devices, std::back_inserter(devices),
                          [](const auto& device) { return device.address != 0; });
-    std::ranges::stable_partition(devices, [](const auto& device) { return !IsLoopback(device.address); });
+    std::stable_partition(devices.begin(), devices.end(),
+                          [](const auto& device) { return !IsLoopback(device.address); });
     return devices;
 }
 
