@@ -34,7 +34,7 @@ CIniFile::CIniFile(std::string_view path, std::string_view section, bool useModu
 {
     const std::optional<std::string> text = platform::ReadFile(m_path);
     if (!text)
-        platform::MoveAside(m_path);
+        platform::MakeWayForSave(m_path);
     m_content = platform::ProfileFile::Parse(text.value_or(""));
 }
 

@@ -15,6 +15,24 @@
 #include <filesystem>
 
 namespace platform {
+namespace {
+
+bool MoveAside(const std::string& path)
+{
+    std::string aside = path + ".unreadable";
+    int result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    for (int number = 2; result != 0 && errno == EEXIST; ++number) {
+        aside = path + ".unreadable-" + std::to_string(number);
+        result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    }
+    if (result == 0)
+        std::fprintf(stderr, "%s could not be read, and is kept as %s\n", path.c_str(), aside.c_str());
+    else if (errno != ENOENT)
+        std::fprintf(stderr, "%s could not be read, nor moved aside: %s\n", path.c_str(), std::strerror(errno));
+    return result == 0 || errno == ENOENT;
+}
+
+} // namespace
 
 std::optional<FileStatus> GetFileStatus(const std::string& path)
 {
@@ -109,25 +127,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
     return replaced;
 }
 
-bool MoveAside(const std::string& path)
-{
-    std::string aside = path + ".unreadable";
-    int result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-    for (int number = 2; result != 0 && errno == EEXIST; ++number) {
-        aside = path + ".unreadable-" + std::to_string(number);
-        result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-    }
-    if (result == 0)
-        std::fprintf(stderr, "%s could not be read, and is kept as %s\n", path.c_str(), aside.c_str());
-    else if (errno != ENOENT)
-        std::fprintf(stderr, "%s could not be read, nor moved aside: %s\n", path.c_str(), std::strerror(errno));
-    return result == 0 || errno == ENOENT;
-}
-
 bool MakeWayForSave(const std::string& path)
 {
     const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
+    if (!file && errno == ENOENT)
+        return true;
     if (file && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode))
         return true;
     return MoveAside(path);

@@ -42,11 +42,9 @@ bool WriteAll(int fd, std::string_view bytes);
 // leaves its reason in errno.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions);
 
-// Moves a file that a program could not read out of the way of the save that would destroy it: to PATH.unreadable, or
-// PATH.unreadable-2 and so on. Standard error says where, or why it stays. True when nothing is left at the path.
-bool MoveAside(const std::string& path);
 // Whether a file that a program keeps its own data in may be replaced: when there is none, or one that can be read.
-// One that cannot is moved aside first.
+// One that cannot is first moved out of the way of the save that would destroy it, to PATH.unreadable or
+// PATH.unreadable-2 and so on; standard error says where, or why it stays.
 bool MakeWayForSave(const std::string& path);
 
 } // namespace platform
