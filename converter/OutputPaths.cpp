@@ -43,11 +43,16 @@ OutputNamer::OutputNamer(StreamType streamType)
 
 std::string OutputNamer::MakeOutputPath(std::string_view folder, std::string_view input)
 {
-    const std::string base = std::string(folder).append(platform::StemOf(input));
-    std::string path = base + m_extension;
-    for (int number = 2; !m_taken.insert(path).second; ++number)
-        path = base + platform::Format(" (%d)", number) + m_extension;
-    return IsTooLong(path) ? std::string() : path;
+    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
+    const auto fitted = [&](std::string_view suffix) {
+        return platform::FitPath(folder, platform::StemOf(input), std::string(suffix).append(m_extension),
+                                 kMaxMediaPath)
+            .value_or(std::string());
+    };
+    std::string path = fitted({});
+    for (int number = 2; !path.empty() && !m_taken.insert(path).second; ++number)
+        path = fitted(platform::Format(" (%d)", number));
+    return path;
 }
 
 std::string OutputNamer::Rename(std::string_view output)

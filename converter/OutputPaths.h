@@ -13,8 +13,8 @@ bool IsTooLong(std::string_view path);
 std::string SetupOutputFolder(const std::string& programFolder);
 void SetDefaultOutputFolder(const std::string& folder);
 
-// Makes output paths of which no two are alike: a later one becomes "name (2).wmv". A path that would be too long
-// comes back empty.
+// Makes output paths of which no two are alike: a later one becomes "name (2).wmv". A name that would make the path too
+// long is shortened; the path comes back empty when the folder leaves no room for one.
 class OutputNamer {
 public:
     explicit OutputNamer(StreamType streamType);

@@ -18,8 +18,12 @@ void CDownloadedList::InitColumns()
     SetWeightedColumns({
         {strings::kStatus, Qt::AlignHCenter, 45},
         {.title = strings::kFileName, .width = 195, .tooltips = true, .elide = Qt::ElideLeft},
-        {strings::kSize, Qt::AlignRight, 60},
-        {strings::kDate, Qt::AlignHCenter, 120, true},
+        {.title = strings::kSize, .alignment = Qt::AlignRight, .width = 60, .elide = Qt::ElideNone},
+        {.title = strings::kDate,
+         .alignment = Qt::AlignHCenter,
+         .width = 120,
+         .tooltips = true,
+         .elide = Qt::ElideNone},
         {strings::kDetail, Qt::AlignLeft, 130, true},
     });
 }

@@ -41,7 +41,7 @@ void CDownloadingList::InitColumns()
     SetWeightedColumns({
         {strings::kStatus, Qt::AlignHCenter, 45},
         {strings::kUrl, Qt::AlignLeft, 335, true},
-        {strings::kSize, Qt::AlignRight, 60},
+        {.title = strings::kSize, .alignment = Qt::AlignRight, .width = 60, .elide = Qt::ElideNone},
         {strings::kDuration, Qt::AlignLeft, 100},
     });
 }

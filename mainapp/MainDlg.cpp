@@ -107,17 +107,20 @@ bool CMainDlg::StartCapture()
     if (m_capture.GetDeviceCount() <= 0)
         return fail(strings::kNoAdapterFound);
 
-    std::optional<CaptureDevice> device = m_capture.FindDevice(m_settings.NetAdapter);
-    if (m_settings.AutoDetect || !device) {
-        CAdapterDetectDlg detection(this, m_capture, true, m_settings.NetAdapter, m_site.ProbePage);
-        detection.exec();
-        if (detection.FoundDevice())
-            device = detection.FoundDevice();
-    }
+    // A saved device that is down or does not open counts as one that is not there.
+    const std::optional<CaptureDevice> saved = m_capture.FindDevice(m_settings.NetAdapter);
+    if (!m_settings.AutoDetect && saved && m_capture.Start(*saved))
+        return true;
+    CAdapterDetectDlg detection(this, m_capture, true, m_settings.NetAdapter, m_site.ProbePage);
+    detection.exec();
+    if (const std::optional<CaptureDevice> found = detection.FoundDevice(); found && m_capture.Start(*found))
+        return true;
     // A failed detection invites the user to choose an adapter in the options, so the program has to come up.
-    if (!device)
-        device = m_capture.GetFallbackDevice();
-    return (device && m_capture.Start(*device)) || fail(strings::kCaptureStartFailed);
+    for (const CaptureDevice& device : m_capture.GetFallbackDevices()) {
+        if (m_capture.Start(device))
+            return true;
+    }
+    return fail(strings::kCaptureStartFailed);
 }
 
 void CMainDlg::changeEvent(QEvent* event)

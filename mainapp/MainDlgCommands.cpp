@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -110,14 +111,34 @@ bool CMainDlg::IsCommandEnabled(CommandId id) const
 
 void CMainDlg::FillMenu(QMenu& menu, MenuItems items)
 {
+    // Addresses that arrive while a menu is open select their own rows. Its commands act on the row that was selected
+    // when it opened, or on none when that is gone.
+    struct Selection {
+        CTaskList* list = nullptr;
+        std::optional<std::uint32_t> task;
+    };
+    const auto opened = std::make_shared<Selection>();
+    connect(&menu, &QMenu::aboutToShow, this, [this, opened] {
+        *opened = {&ShownList(), ShownList().SelectedTaskId()};
+    });
+    const auto restore = [opened] {
+        if (CTaskList* list = opened->list)
+            list->SelectRow(opened->task ? list->FindRow(*opened->task) : CTaskList::kNoRow);
+    };
+
     for (const MenuItem& item : items) {
         if (!item.command) {
             menu.addSeparator();
             continue;
         }
         const Command& command = CommandOf(*item.command);
-        QAction* action =
-            menu.addAction(QIcon(item.icon), item.text, this, [this, &command] { OnCommand(command.id); });
+        const bool onSelection = command.needs == Needs::Selection || command.needs == Needs::IdleSelection ||
+                                 command.needs == Needs::RunningSelection;
+        QAction* action = menu.addAction(QIcon(item.icon), item.text, this, [this, &command, onSelection, restore] {
+            if (onSelection)
+                restore();
+            OnCommand(command.id);
+        });
         action->setCheckable(command.checkMark != nullptr);
         connect(&menu, &QMenu::aboutToShow, action, [this, action, &command] {
             action->setEnabled(IsCommandEnabled(command.id));
@@ -147,8 +168,9 @@ void CMainDlg::OnOptions()
         return;
     SaveSettings();
 
+    // A capture that ended when its device went away starts again, once the device is back.
     const std::optional<CaptureDevice> device = m_capture.FindDevice(m_settings.NetAdapter);
-    if (!device || device->description == m_capture.GetCurrentDevice().description)
+    if (!device || (device->description == m_capture.GetCurrentDevice().description && m_capture.IsRunning()))
         return;
     m_capture.Stop();
     if (!m_capture.Start(*device))

@@ -1,5 +1,6 @@
 #include "mainapp/MainDlg.h"
 
+#include "engine/download/PartFile.h"
 #include "engine/helpers/ClockNumber.h"
 #include "mainapp/ApplyUrlInfo.h"
 #include "mainapp/Messages.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -50,12 +52,16 @@ void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& inf
     if (IsDuplicateTask(record.InputFilePath))
         return;
 
-    // Chosen only now, since other tasks and files may have come during the query. A part file that no task owns holds
-    // the bytes of some other address, which a download must not continue.
+    // Chosen only now, since other tasks and files may have come during the query. A typed path may name a finished
+    // video, or a part file that holds the bytes of some other address, which a download must not replace or continue.
     std::optional<std::string> path = record.OutputFilePath;
+    const auto exists = [](const std::string& file) {
+        std::error_code error;
+        return std::filesystem::exists(file, error);
+    };
     if (path->empty())
         path = MakeOutputPath(record.InputFilePath);
-    else if (m_tasks.FindByPath(*path) || platform::IsFile(PartFilePath(*path)))
+    else if (m_tasks.FindByPath(*path) || exists(*path) || exists(PartFilePath(*path)))
         path = MakeUniquePath(*path);
     if (!path)
         return;
@@ -134,7 +140,8 @@ void CMainDlg::OnDownloadDone(const DownloadProgress& progress)
         m_downloading.HideProgress(id);
         m_downloading.SetStatus(id, DownloadStatus::Failed);
     } else {
-        platform::RemoveFile(PartFilePath(task->Record().OutputFilePath));
+        // Another task may share the file, and be writing it: then the restart fails too.
+        RemovePartFile(task->Record().OutputFilePath);
         StartTask(id, true);
     }
     SaveTasksSoon();

@@ -4,16 +4,22 @@
 #include "mainapp/TaskListFile.h"
 #include "platform/core/Autostart.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/net/CaptureRights.h"
 #include "resources/mainapp/Strings.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 // Long enough to gather a burst of changes, short enough that a crash loses next to nothing.
 constexpr std::chrono::milliseconds kSaveDelay(300);
+// A full disk may soon have room again, and the list must not be lost meanwhile.
+constexpr std::chrono::seconds kSaveRetryDelay(3);
 
 } // namespace
 
@@ -45,6 +51,8 @@ void CMainDlg::LoadTasks()
 {
     std::uint32_t spareId = ClockNumber();
     for (TaskRecord& record : ReadTaskList(GetTaskFilePath())) {
+        // New tasks are given paths in their plainest spelling, which a clash is looked for by.
+        record.OutputFilePath = platform::NormalPath(record.OutputFilePath);
         const bool fileGone = record.TaskStatus == DownloadStatus::Finished && !platform::IsFile(record.OutputFilePath);
         if (fileGone || IsDuplicateTask(record.InputFilePath))
             continue;
@@ -76,5 +84,8 @@ void CMainDlg::WriteTasks()
     std::vector<TaskRecord> records(m_tasks.GetCount());
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i] = m_tasks.GetAt(i)->Record();
-    WriteTaskList(GetTaskFilePath(), std::move(records));
+    if (WriteTaskList(GetTaskFilePath(), std::move(records)))
+        return;
+    std::fprintf(stderr, "Cannot save the task list in %s: %s\n", GetTaskFilePath().c_str(), std::strerror(errno));
+    m_saveTimer.start(kSaveRetryDelay);
 }

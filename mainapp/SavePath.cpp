@@ -25,7 +25,8 @@ bool IsUnfitForName(std::string_view character)
 
 std::string SafeName(std::string_view name)
 {
-    std::string safe;
+    // A name that begins with a dot would hide the file.
+    std::string safe = name.starts_with('.') ? std::string(1, kReplacement) : std::string();
     while (!name.empty()) {
         const std::string_view character = platform::CutToCharacters(name, 1);
         safe += IsUnfitForName(character) ? std::string_view(&kReplacement, 1) : character;
@@ -48,17 +49,13 @@ std::vector<std::string> FileTitles(std::string_view folder)
 
 std::optional<std::string> FittedPath(std::string_view path, std::string_view number)
 {
-    const std::string folder(platform::FolderOf(path));
-    const std::string ending = std::string(number).append(platform::ExtensionOf(path));
-    const std::size_t fixedCharacters = platform::CountCharacters(folder + ending);
-    const std::size_t fixedBytes = PartFilePath(ending).size();
-    if (fixedCharacters > TaskRecord::kMaxPathLength || fixedBytes > NAME_MAX)
+    std::optional<std::string> fitted = platform::FitPath(platform::FolderOf(path), platform::StemOf(path),
+                                                          std::string(number).append(platform::ExtensionOf(path)),
+                                                          TaskRecord::kMaxMadePathLength, PartFilePath({}).size());
+    // A stem cut to nothing would leave a hidden file.
+    if (fitted && platform::FileNameOf(*fitted).starts_with('.'))
         return std::nullopt;
-
-    std::string_view stem = platform::StemOf(path);
-    stem = platform::CutToCharacters(stem, TaskRecord::kMaxPathLength - fixedCharacters);
-    stem = platform::CutToBytes(stem, NAME_MAX - fixedBytes);
-    return folder + std::string(stem) + ending;
+    return fitted;
 }
 
 } // namespace
@@ -72,7 +69,7 @@ std::string FileNameFromUrl(std::string_view url)
         url.remove_prefix(equals + 1);
     const auto end =
         std::ranges::find_if_not(url, [](char c) { return platform::IsLetter(c) || platform::IsDigit(c); });
-    return std::string(url.begin(), end).append(kExtension);
+    return SafeName(std::string(url.begin(), end).append(kExtension));
 }
 
 std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t number,

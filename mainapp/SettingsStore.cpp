@@ -33,8 +33,10 @@ AppSettings SettingsStore::Load(const std::string& programFolder)
     key.WriteString(kCurrentVersionValue, settings.CurrentVersion);
 
     settings.NetAdapter = key.ReadString(kNetAdapter, {}, AppSettings::kMaxAdapterLength);
-    // The closing '/' comes on top of the longest location that the options accept.
-    settings.Location = platform::AsFolder(key.ReadString(kLocation, {}, AppSettings::kMaxLocationLength + 1));
+    // The closing '/' comes on top of the longest location that the options accept. The save paths of tasks are
+    // compared as text, so the folder is spelt as they are.
+    settings.Location =
+        platform::AsFolder(platform::NormalPath(key.ReadString(kLocation, {}, AppSettings::kMaxLocationLength + 1)));
     if (settings.Location.empty())
         settings.Location = programFolder + "Hobrin/";
     settings.MaxTasks = key.ReadDword(kMaxTasks, kDefaultMaxTasks);

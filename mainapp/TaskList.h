@@ -21,16 +21,20 @@ public:
     int FindName(const QString& text, int start) const;
 
 protected:
-    // A column's width is its weight.
+    // A column's width is its weight. One whose texts do not give way (Qt::ElideNone) is as wide as they are.
     void SetWeightedColumns(const std::vector<platform::ListColumn>& columns);
     // The new row is selected and brought into view.
     void AppendTask(std::uint32_t id, std::vector<platform::ListCell> cells);
 
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void SizeColumns();
+    void SizeColumnsSoon();
+    void ScrollToSelection();
 
     std::vector<int> m_weights;
     bool m_scrollPending = false;
+    bool m_sizePending = false;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -35,8 +36,7 @@ bool CTrafficCapture::Init(platform::MessageTarget window, platform::MessageId m
     Cleanup();
     m_notifyWindow = std::move(window);
     m_notifyMessage = message;
-    m_initialised = LoadAdapters() && LoadDevices();
-    return m_initialised;
+    return Load();
 }
 
 void CTrafficCapture::Cleanup()
@@ -46,6 +46,18 @@ void CTrafficCapture::Cleanup()
     m_adapters.clear();
     m_devices.clear();
     m_initialised = false;
+}
+
+bool CTrafficCapture::Refresh()
+{
+    return m_initialised && Load();
+}
+
+bool CTrafficCapture::Load()
+{
+    m_devices.clear();
+    m_initialised = LoadAdapters() && LoadDevices();
+    return m_initialised;
 }
 
 bool CTrafficCapture::LoadAdapters()
@@ -94,12 +106,14 @@ std::optional<CaptureDevice> CTrafficCapture::FindDevice(std::string_view descri
     return FirstDevice(m_devices, [&](const CaptureDevice& device) { return device.description == description; });
 }
 
-std::optional<CaptureDevice> CTrafficCapture::GetFallbackDevice() const
+std::vector<CaptureDevice> CTrafficCapture::GetFallbackDevices() const
 {
-    const auto hasAddress = [](const CaptureDevice& device) { return device.address != 0; };
-    const auto isReal = [&](const CaptureDevice& device) { return hasAddress(device) && !IsLoopback(device.address); };
-    const std::optional<CaptureDevice> real = FirstDevice(m_devices, isReal);
-    return real ? real : FirstDevice(m_devices, hasAddress);
+    std::vector<CaptureDevice> devices;
+    std::ranges::copy_if(m_devices, std::back_inserter(devices),
+                         [](const auto& device) { return device.address != 0; });
+    std::stable_partition(devices.begin(), devices.end(),
+                          [](const auto& device) { return !IsLoopback(device.address); });
+    return devices;
 }
 
 bool CTrafficCapture::Start(const CaptureDevice& device)

@@ -38,15 +38,20 @@ public:
     // Lists the devices that can carry web traffic: the network adapters, and "any", which stands for all of them.
     bool Init(platform::MessageTarget window, platform::MessageId message);
     void Cleanup();
+    // Lists the devices anew, as adapters come, go and get their addresses; a capture goes on. No other thread may read
+    // the list meanwhile. False, and nothing done, while not initialised.
+    bool Refresh();
 
     // -1 while not initialised.
     int GetDeviceCount() const { return m_initialised ? static_cast<int>(m_devices.size()) : -1; }
     std::optional<CaptureDevice> GetDevice(int index) const;
     std::optional<CaptureDevice> FindDevice(std::string_view description) const;
-    // The first device with an IPv4 address; loopback only when no other has one.
-    std::optional<CaptureDevice> GetFallbackDevice() const;
+    // The devices with an IPv4 address, in the order in which to fall back on them: loopback last.
+    std::vector<CaptureDevice> GetFallbackDevices() const;
     // Empty while none is captured.
     const CaptureDevice& GetCurrentDevice() const { return m_currentDevice; }
+    // False once the capture has ended, also when it did so by itself, as it does when its device goes away.
+    bool IsRunning() const { return m_thread.IsRunning(); }
 
     // Ends an earlier capture first. False when the device cannot be opened; standard error then says why.
     bool Start(const CaptureDevice& device);
@@ -73,6 +78,7 @@ private:
         bool m_dropping = false;
     };
 
+    bool Load();
     bool LoadAdapters();
     bool LoadDevices();
     bool MatchAdapter(CaptureDevice& device) const;

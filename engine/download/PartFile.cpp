@@ -17,7 +17,37 @@ namespace {
 
 constexpr std::size_t kWriteBackStep = 16 << 20;
 
+// Without O_NONBLOCK, opening a named pipe would wait for the other end.
+platform::UniqueFd OpenPartFile(const std::string& savePath, int flags)
+{
+    return platform::UniqueFd(
+        open(PartFilePath(savePath).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, DEFFILEMODE));
+}
+
+// False while another download writes the file. A file system that knows no locks is still written.
+bool Lock(const platform::UniqueFd& file)
+{
+    return flock(file.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+// Whether the path still leads to the open file: another program may have replaced or deleted it meanwhile.
+bool PathLeadsTo(const std::string& path, const platform::UniqueFd& file)
+{
+    struct stat opened {};
+    struct stat named {};
+    return fstat(file.Get(), &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
 } // namespace
+
+bool RemovePartFile(const std::string& savePath)
+{
+    const platform::UniqueFd file = OpenPartFile(savePath, 0);
+    if (!file)
+        return errno == ENOENT;
+    return Lock(file) && PathLeadsTo(PartFilePath(savePath), file) && platform::RemoveFile(PartFilePath(savePath));
+}
 
 PartFile::PartFile(std::string savePath) : m_savePath(std::move(savePath)) {}
 
@@ -28,13 +58,9 @@ PartFile::~PartFile()
 
 bool PartFile::Open(std::uint64_t offset)
 {
-    // Without O_NONBLOCK, opening a named pipe would wait for a reader.
-    m_file = platform::UniqueFd(
-        open(PartFilePath(m_savePath).c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, DEFFILEMODE));
-    if (!m_file)
-        return false;
-    // A file system that knows no locks is still written.
-    if (flock(m_file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    m_file = OpenPartFile(m_savePath, O_CREAT);
+    // The download that held the file before the lock was had may have deleted it.
+    if (!m_file || !Lock(m_file) || !IsAtPath())
         return false;
     // A server that ignores Range sends the whole file again, so the old tail must go.
     if (offset == 0)
@@ -52,8 +78,14 @@ bool PartFile::Finish(std::time_t modified)
 {
     const std::array<timespec, 2> accessedAndModified = {{{.tv_nsec = UTIME_OMIT}, {.tv_sec = modified}}};
     futimens(m_file.Get(), accessedAndModified.data());
-    return fsync(m_file.Get()) == 0 && Close() &&
-           std::rename(PartFilePath(m_savePath).c_str(), m_savePath.c_str()) == 0;
+    // Renamed under the lock, so that no other download can take the file over in between.
+    return fsync(m_file.Get()) == 0 && IsAtPath() &&
+           std::rename(PartFilePath(m_savePath).c_str(), m_savePath.c_str()) == 0 && Close();
+}
+
+bool PartFile::IsAtPath() const
+{
+    return PathLeadsTo(PartFilePath(m_savePath), m_file);
 }
 
 bool PartFile::Close()

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// Deletes the part file of a save path, unless another download holds it. True when there is none afterwards.
+bool RemovePartFile(const std::string& savePath);
+
 // The file that gathers a download beside its save path. It is all that a later run needs to continue.
 class PartFile {
 public:
@@ -23,10 +26,12 @@ public:
     // cannot be written that way; nothing has then been taken from the socket.
     std::optional<std::size_t> AppendFrom(int socket, std::size_t wanted, const SockWait& wait);
     bool Append(std::string_view bytes);
-    // Makes it the file at the save path. After a failure both files are still there.
+    // Makes it the file at the save path. After a failure both files are still there. Fails when the part file at the
+    // path is no longer the one that this object wrote.
     bool Finish(std::time_t modified);
 
 private:
+    bool IsAtPath() const;
     bool Close();
     bool OpenPipe();
     void WriteBack(std::size_t written);

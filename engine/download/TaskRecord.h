@@ -11,6 +11,8 @@ struct TaskRecord {
     // In characters; enforced where a text comes in.
     static constexpr std::size_t kMaxUrlLength = 2082;
     static constexpr std::size_t kMaxPathLength = 260;
+    // Of the save paths that Kestrune makes, which the player and the converter must be able to open.
+    static constexpr std::size_t kMaxMadePathLength = 259;
     static constexpr std::size_t kMaxDetailLength = 255;
 
     std::uint32_t TaskID = 0;

@@ -30,9 +30,13 @@ std::string FullPath(std::string_view path, bool useModuleFolder)
 } // namespace
 
 CIniFile::CIniFile(std::string_view path, std::string_view section, bool useModuleFolder)
-    : m_path(FullPath(path, useModuleFolder)), m_section(section.empty() ? ProgramName() : section),
-      m_content(platform::ProfileFile::Load(m_path))
-{}
+    : m_path(FullPath(path, useModuleFolder)), m_section(section.empty() ? ProgramName() : section)
+{
+    const std::optional<std::string> text = platform::ReadFile(m_path);
+    if (!text)
+        platform::MakeWayForSave(m_path);
+    m_content = platform::ProfileFile::Parse(text.value_or(""));
+}
 
 CIniFile::CIniFile(std::string_view path, StartEmpty)
     : m_path(FullPath(path, false)), m_section(ProgramName()), m_changed(true)
@@ -111,7 +115,8 @@ void CIniFile::ExchangeDword(bool load, std::uint32_t& value, std::string_view k
 bool CIniFile::Flush()
 {
     if (m_changed)
-        m_changed = !platform::WriteFileAtomically(m_path, m_content.Serialize(), platform::kPrivateFile);
+        m_changed = !platform::MakeWayForSave(m_path) ||
+                    !platform::WriteFileAtomically(m_path, m_content.Serialize(), platform::kPrivateFile);
     return !m_changed;
 }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 // One ini file and a current section. The file is read once, at construction, and is replaced as a whole by Flush or
-// the destructor. An operation that is given a section makes it the current one.
+// the destructor. An operation that is given a section makes it the current one. A file that cannot be read is moved
+// aside, so that what is written next does not destroy it.
 class CIniFile {
 public:
     using Section = std::optional<std::string_view>;

@@ -35,6 +35,8 @@ void CAdapterDetectDlg::done(int result)
 
 void CAdapterDetectDlg::StartDetect()
 {
+    // Adapters come and get their addresses after the program has started.
+    m_capture.Refresh();
     m_found.reset();
     m_resultLine->clear();
     m_statusLine->setText(strings::kDetecting);

@@ -30,7 +30,7 @@ private:
     bool TestDevice(const CaptureDevice& device, const std::stop_token& stop) const;
     void OnDetectDone(const platform::Message& message);
 
-    const CTrafficCapture& m_capture;
+    CTrafficCapture& m_capture;
     std::string& m_result;
     const std::string m_probePage;
     std::optional<CaptureDevice> m_found;

@@ -19,7 +19,15 @@ CAdapterPage::CAdapterPage(QWidget* parent, AppSettings& settings, CTrafficCaptu
     detect->setAutoDefault(false);
     connect(detect, &QPushButton::clicked, this, &CAdapterPage::OnAutoDetect);
 
-    for (int index = 0; const std::optional<CaptureDevice> device = capture.GetDevice(index); ++index)
+    // Adapters come and go while the program runs.
+    m_capture.Refresh();
+    ListDevices();
+}
+
+void CAdapterPage::ListDevices()
+{
+    m_devices->clear();
+    for (int index = 0; const std::optional<CaptureDevice> device = m_capture.GetDevice(index); ++index)
         m_devices->addItem(QString::fromStdString(device->description));
     if (m_devices->count() == 0)
         m_devices->addItem(strings::kNoAdapter);
@@ -35,8 +43,9 @@ bool CAdapterPage::Apply()
 
 void CAdapterPage::OnAutoDetect()
 {
+    // The detection lists the devices anew.
     CAdapterDetectDlg(this, m_capture, true, m_settings.NetAdapter, m_probePage).exec();
-    SelectSavedAdapter();
+    ListDevices();
 }
 
 void CAdapterPage::SelectSavedAdapter()

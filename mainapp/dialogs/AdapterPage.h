@@ -14,6 +14,7 @@ public:
     bool Apply() override;
 
 private:
+    void ListDevices();
     void OnAutoDetect();
     void SelectSavedAdapter();
 

@@ -26,8 +26,9 @@ std::optional<std::string> JoinSavePath(std::string_view folder, std::string_vie
 {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos || !CanBeListed(name))
         return std::nullopt;
-    std::string path = platform::AsFolder(folder).append(name);
-    if (PartFilePath(name).size() > NAME_MAX || platform::CountCharacters(path) > TaskRecord::kMaxPathLength)
+    // One file has many spellings, and the tasks' paths are compared as text.
+    std::string path = platform::NormalPath(platform::AsFolder(folder).append(name));
+    if (PartFilePath(name).size() > NAME_MAX || platform::CountCharacters(path) > TaskRecord::kMaxMadePathLength)
         return std::nullopt;
     return path;
 }

@@ -11,8 +11,8 @@
 // Whether the text can name a download folder: an absolute path, which need not exist.
 bool CheckPath(std::string_view path);
 
-// The path of the named file in the folder; none when the name is no plain file name, or is too long for a task or
-// for its part file.
+// The path of the named file in the folder, in its plainest spelling; none when the name is no plain file name, or is
+// too long for a task or for its part file.
 std::optional<std::string> JoinSavePath(std::string_view folder, std::string_view name);
 
 // The bytes that this user may still write on the file system where the path is, or would be made; 0 when unknown.

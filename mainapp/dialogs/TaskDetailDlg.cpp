@@ -93,10 +93,11 @@ bool CTaskDetailDlg::StoreNewTask()
     const std::string url = m_url->text().trimmed().toStdString();
     if (url.empty())
         return RefuseField(*m_url, strings::kUrlMissing);
-    const std::string directory = m_directory->text().toStdString();
+    // Blanks at either end are hard to see, and would name another file than the user sees.
+    const std::string directory = m_directory->text().trimmed().toStdString();
     if (!CheckPath(directory))
         return RefuseField(*m_directory, strings::kDirectoryInvalid);
-    const std::optional<std::string> path = JoinSavePath(directory, m_saveName->text().toStdString());
+    const std::optional<std::string> path = JoinSavePath(directory, m_saveName->text().trimmed().toStdString());
     if (!path)
         return RefuseField(*m_saveName, strings::kFileNameInvalid);
 

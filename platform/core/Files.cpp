@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace platform {
@@ -21,6 +22,21 @@ namespace {
 // What WriteFileAtomically writes to first: the prefix and six random characters.
 constexpr std::string_view kTemporaryPrefix = ".new-";
 constexpr std::size_t kTemporarySuffixLength = 6;
+
+bool MoveAside(const std::string& path)
+{
+    std::string aside = path + ".unreadable";
+    int result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    for (int number = 2; result != 0 && errno == EEXIST; ++number) {
+        aside = path + ".unreadable-" + std::to_string(number);
+        result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    }
+    if (result == 0)
+        std::fprintf(stderr, "%s could not be read, and is kept as %s\n", path.c_str(), aside.c_str());
+    else if (errno != ENOENT)
+        std::fprintf(stderr, "%s could not be read, nor moved aside: %s\n", path.c_str(), std::strerror(errno));
+    return result == 0 || errno == ENOENT;
+}
 
 } // namespace
 
@@ -122,10 +138,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
     }
     const bool replaced = WriteAll(file.Get(), bytes) && fchmod(file.Get(), permissions) == 0 &&
                           fsync(file.Get()) == 0 && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!replaced)
+    if (!replaced) {
+        // The caller tells why it failed.
+        const int error = errno;
         RemoveFile(temporary);
-    const bool closed = file.Close();
-    return replaced && closed;
+        file.Close();
+        errno = error;
+        return false;
+    }
+    return file.Close();
 }
 
 void RemoveAbandonedTemporaries(const std::string& folder)
@@ -140,6 +161,17 @@ void RemoveAbandonedTemporaries(const std::string& folder)
         if (file && flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
             RemoveFile(entry->path());
     }
+}
+
+bool MakeWayForSave(const std::string& path)
+{
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!file && errno == ENOENT)
+        return true;
+    if (file && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode))
+        return true;
+    return MoveAside(path);
 }
 
 } // namespace platform

@@ -39,9 +39,15 @@ bool RemoveFile(const std::string& path);
 std::optional<std::string> ReadFile(const std::string& path, std::size_t limit = SIZE_MAX);
 bool WriteAll(int fd, std::string_view bytes);
 
-// After a failure, a kill or a power cut the path holds the old content or the new, never a part of one.
+// After a failure, a kill or a power cut the path holds the old content or the new, never a part of one. A failure
+// leaves its reason in errno.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions);
 // Removes what a killed WriteFileAtomically left in the folder. The temporaries of writes still at work stay.
 void RemoveAbandonedTemporaries(const std::string& folder);
+
+// Whether a file that a program keeps its own data in may be replaced: when there is none, or one that can be read.
+// One that cannot is first moved out of the way of the save that would destroy it, to PATH.unreadable or
+// PATH.unreadable-2 and so on; standard error says where, or why it stays.
+bool MakeWayForSave(const std::string& path);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -90,6 +91,11 @@ std::string AsFolder(std::string_view path)
     return folder;
 }
 
+std::string NormalPath(std::string_view path)
+{
+    return std::filesystem::path(path).lexically_normal().native();
+}
+
 std::string_view FolderOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
@@ -110,6 +116,17 @@ std::string_view StemOf(std::string_view path)
 std::string_view ExtensionOf(std::string_view path)
 {
     return FileNameOf(path).substr(StemOf(path).size());
+}
+
+std::optional<std::string> FitPath(std::string_view folder, std::string_view stem, std::string_view ending,
+                                   std::size_t maxCharacters, std::size_t spareNameBytes)
+{
+    const std::size_t fixedCharacters = CountCharacters(folder) + CountCharacters(ending);
+    const std::size_t fixedBytes = ending.size() + spareNameBytes;
+    if (fixedCharacters > maxCharacters || fixedBytes > NAME_MAX)
+        return std::nullopt;
+    stem = CutToBytes(CutToCharacters(stem, maxCharacters - fixedCharacters), NAME_MAX - fixedBytes);
+    return std::string(folder).append(stem).append(ending);
 }
 
 } // namespace platform

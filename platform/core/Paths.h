@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +20,18 @@ std::string PicturesFolder();
 std::string RuntimeFolder();
 
 std::string AsFolder(std::string_view path);
+// The plainest spelling of a path, by its text alone: without "." and doubled '/', and with each ".." taken back.
+std::string NormalPath(std::string_view path);
 
 // "/a/b.c.flv" is the folder "/a/", the stem "b.c" and the extension ".flv". The results view the argument.
 std::string_view FolderOf(std::string_view path);
 std::string_view FileNameOf(std::string_view path);
 std::string_view StemOf(std::string_view path);
 std::string_view ExtensionOf(std::string_view path);
+
+// The folder, as much of the stem as fits, and the ending: a path of at most `maxCharacters`, whose file name leaves
+// `spareNameBytes` for the longest name that the file system takes. None when even folder and ending are too long.
+std::optional<std::string> FitPath(std::string_view folder, std::string_view stem, std::string_view ending,
+                                   std::size_t maxCharacters, std::size_t spareNameBytes = 0);
 
 } // namespace platform

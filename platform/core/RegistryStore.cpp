@@ -110,7 +110,10 @@ std::optional<RegistryStore> RegistryStore::Open(RegistryRoot root, std::string_
 std::optional<RegistryStore> RegistryStore::Create(RegistryRoot root, std::string_view key)
 {
     CreateFolderTree(StoreFolder());
-    const UniqueFd file(open(PathOfKey(root, key).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kPrivateFile));
+    const std::string path = PathOfKey(root, key);
+    // A file that cannot be read is kept, and the key starts anew.
+    MakeWayForSave(path);
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kPrivateFile));
     return Open(root, key);
 }
 
@@ -154,7 +157,7 @@ bool RegistryStore::Save() const
     std::string text;
     for (const std::string& line : m_lines)
         text.append(line).append("\n");
-    return WriteFileAtomically(m_path, text, kPrivateFile);
+    return MakeWayForSave(m_path) && WriteFileAtomically(m_path, text, kPrivateFile);
 }
 
 } // namespace platform

@@ -18,6 +18,7 @@ public:
     void SetColumns(const std::vector<ListColumn>& columns);
     void SetImages(std::vector<QIcon> images) { m_model.SetImages(std::move(images)); }
 
+    const ListColumn& Column(int column) const { return m_model.Column(column); }
     int RowCount() const { return m_model.rowCount(); }
     const ListRow& Row(int row) const { return m_model.Rows().at(row); }
     const ListCell& Cell(int row, int column) const { return m_model.Cell(row, column); }

@@ -4,6 +4,28 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+// A tooltip wraps within the screen, also one of an address, which has no blanks to wrap at: a zero-width space lets a
+// line end after a '/' or after a long run of other characters.
+QString Breakable(const QString& text)
+{
+    constexpr int kLongestRun = 40;
+    constexpr QChar kBreak(0x200B);
+    QString breakable;
+    int run = 0;
+    for (const QChar c : text) {
+        breakable += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestRun || (c == '/' && run > 1)) {
+            breakable += kBreak;
+            run = 0;
+        }
+    }
+    return breakable;
+}
+
+} // namespace
 
 void ProgressListModel::SetColumns(std::vector<ListColumn> columns)
 {
@@ -57,6 +79,9 @@ int ProgressListModel::columnCount(const QModelIndex& parent) const
 
 QVariant ProgressListModel::data(const QModelIndex& index, int role) const
 {
+    // A view asks for its current cell also when it has none, as its copy key does.
+    if (!HasCell(index))
+        return {};
     const ListCell& cell = Cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -64,7 +89,7 @@ QVariant ProgressListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         // Texts come from the network, and a tooltip would take their markup for its own.
         if (m_columns[index.column()].tooltips && !cell.text.isEmpty())
-            return "<p style='white-space:pre'>" + cell.text.toHtmlEscaped() + "</p>";
+            return "<p style='white-space:pre-wrap'>" + Breakable(cell.text).toHtmlEscaped() + "</p>";
         return {};
     case Qt::DecorationRole:
         return cell.image ? m_images.at(*cell.image) : QVariant();
@@ -81,7 +106,7 @@ QVariant ProgressListModel::data(const QModelIndex& index, int role) const
 
 bool ProgressListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole)
+    if (role != Qt::CheckStateRole || !HasCell(index))
         return false;
     SetField(index.row(), index.column(), &ListCell::checked, std::optional(value.toInt() == Qt::Checked));
     return true;
@@ -89,7 +114,7 @@ bool ProgressListModel::setData(const QModelIndex& index, const QVariant& value,
 
 Qt::ItemFlags ProgressListModel::flags(const QModelIndex& index) const
 {
-    const bool checkable = index.isValid() && Cell(index.row(), index.column()).checked.has_value();
+    const bool checkable = HasCell(index) && Cell(index.row(), index.column()).checked.has_value();
     return QAbstractTableModel::flags(index).setFlag(Qt::ItemIsUserCheckable, checkable);
 }
 
@@ -100,6 +125,11 @@ QVariant ProgressListModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole)
         return m_columns[section].title;
     return role == Qt::TextAlignmentRole ? Alignment(section) : QVariant();
+}
+
+bool ProgressListModel::HasCell(const QModelIndex& index) const
+{
+    return index.isValid() && checkIndex(index);
 }
 
 QVariant ProgressListModel::Alignment(int column) const

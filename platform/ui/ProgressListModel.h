@@ -76,6 +76,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    bool HasCell(const QModelIndex& index) const;
     QVariant Alignment(int column) const;
 
     std::vector<ListColumn> m_columns;

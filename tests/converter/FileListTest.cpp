@@ -1,8 +1,11 @@
 #include "engine/helpers/RegistryKey.h"
 #include "platform/core/Paths.h"
 #include "tests/converter/ConverterFixture.h"
+#include "tests/support/OtherUser.h"
 
 #include <QComboBox>
+
+#include <filesystem>
 
 namespace {
 
@@ -82,13 +85,18 @@ TEST_F(FileListTest, DeleteSelectsTheFollowingRowOrTheFirst)
     EXPECT_FALSE(IsEnabled("Play"));
 }
 
-TEST_F(FileListTest, APathIsRefusedRatherThanCut)
+TEST_F(FileListTest, AGivenPathIsRefusedRatherThanCutAndAMadeOneIsShortened)
 {
     const std::string longest = '/' + std::string(254, 'a') + ".flv";
-    Open(Texts{'/' + longest, longest});
-    EXPECT_THAT(Inputs(), ElementsAre(longest));
+    Open(Texts{'/' + longest, longest, longest});
+    EXPECT_THAT(Inputs(), ElementsAre(longest, longest));
+    const std::string made = Outputs().at(0);
+    EXPECT_THAT(Outputs(), ElementsAre(testing::StartsWith(Output("aaa")), testing::EndsWith("a (2).wmv")));
+    EXPECT_EQ(made.size(), kMaxMediaPath);
+    EXPECT_EQ(Outputs().at(1).size(), kMaxMediaPath);
+
     TypeOutput(0, '/' + longest);
-    EXPECT_THAT(Outputs(), ElementsAre(""));
+    EXPECT_EQ(Outputs().at(0), made);
     EXPECT_THAT(user.TakeMessages(), ElementsAre(strings::kPathTooLong, strings::kPathTooLong));
 }
 
@@ -115,6 +123,22 @@ TEST_F(FileListTest, TheListAndTheChoicesComeBack)
     EXPECT_THAT(Inputs(), IsEmpty());
     EXPECT_THAT(*platform::ReadFile(folder / "Tarnwick.ini"),
                 testing::AllOf(HasSubstr("nCount=2"), testing::Not(HasSubstr("[FLV 2]"))));
+}
+
+TEST_F(FileListTest, AListThatCannotBeReadIsMovedAsideNotWrittenOver)
+{
+    const std::string list = "[FLV Count]\nnCount=1\n[FLV 0]\nInputFilePath=" + File("a.flv") + "\n";
+    WriteFile(folder / "Tarnwick.ini", list);
+    std::filesystem::permissions(folder / "Tarnwick.ini", std::filesystem::perms::none);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    {
+        const OtherUser user;
+        Open();
+    }
+    EXPECT_THAT(Inputs(), IsEmpty());
+    dialog.reset();
+    EXPECT_EQ(platform::ReadFile(folder / "Tarnwick.ini.unreadable"), list);
+    EXPECT_THAT(platform::ReadFile(folder / "Tarnwick.ini"), testing::Optional(HasSubstr("nCount=0")));
 }
 
 TEST_F(FileListTest, DamagedSettingsStillStart)

@@ -271,6 +271,23 @@ TEST_F(HttpDownloader, FailsWhenItCannotHaveItsFiles)
     EXPECT_EQ(Part(), "new");
 }
 
+TEST_F(HttpDownloader, APartFileIsDeletedAndPublishedOnlyByTheDownloadThatHoldsIt)
+{
+    EXPECT_TRUE(RemovePartFile(m_path));
+    PartFile held(m_path);
+    ASSERT_TRUE(held.Open(0) && held.Append("held"));
+    EXPECT_FALSE(RemovePartFile(m_path));
+    EXPECT_EQ(Part(), "held");
+
+    // Another program put a file of its own in its place.
+    platform::RemoveFile(PartFilePath(m_path));
+    support::WriteFile(PartFilePath(m_path), "other");
+    EXPECT_FALSE(held.Finish(0));
+    EXPECT_FALSE(platform::IsFile(m_path));
+    EXPECT_TRUE(RemovePartFile(m_path));
+    EXPECT_FALSE(platform::IsFile(PartFilePath(m_path)));
+}
+
 TEST_F(HttpDownloader, AStopEndsEveryWaitAndHoldsUntilItIsReset)
 {
     const std::pair<std::string, bool> repliesAndHolds[] = {

@@ -114,15 +114,23 @@ TEST_F(TrafficCapture, ListsAdaptersWithTheirOwnAddresses)
     EXPECT_EQ(m_capture.GetDeviceCount(), -1);
 }
 
-TEST_F(TrafficCapture, FallsBackOnLoopbackOnlyWhenNoAdapterHasAnAddress)
+TEST_F(TrafficCapture, FallsBackOnLoopbackLastAndListsTheDevicesAnewWhileItCaptures)
 {
     // Without a carrier the adapter is listed after loopback.
     m_network.OnServerSide([] { support::Run({"ip", "link", "set", NetworkNamespace::kServerAdapter, "down"}); });
-    m_capture.Init({}, 0);
-    EXPECT_EQ(m_capture.GetFallbackDevice().value().name, "client0");
+    const auto fallbacks = [this] {
+        std::vector<std::string> names;
+        for (const CaptureDevice& device : m_capture.GetFallbackDevices())
+            names.push_back(device.name);
+        return names;
+    };
+    Start("client0");
+    EXPECT_THAT(fallbacks(), testing::ElementsAre("client0", "lo"));
+    // The list is read anew, and the capture goes on.
     support::Run({"ip", "address", "flush", "client0"});
-    m_capture.Init({}, 0);
-    EXPECT_EQ(m_capture.GetFallbackDevice().value().name, "lo");
+    ASSERT_TRUE(m_capture.Refresh());
+    EXPECT_THAT(fallbacks(), testing::ElementsAre("lo"));
+    EXPECT_TRUE(m_capture.IsRunning());
 }
 
 TEST_F(TrafficCapture, ReportsAddressesAndStopsWhileTheWindowHoldsOne)
@@ -205,6 +213,7 @@ TEST_F(TrafficCapture, OutlivesAnUnpluggedAdapter)
     Start("client0");
     const CaptureDevice device = m_capture.GetCurrentDevice();
     support::Run({"ip", "link", "delete", "client0"});
+    EXPECT_TRUE(support::WaitUntil([this] { return !m_capture.IsRunning(); }));
     EXPECT_FALSE(m_capture.Start(device));
     EXPECT_FALSE(m_capture.Start({}));
     Start("lo");
@@ -217,7 +226,7 @@ TEST_F(TrafficCapture, TellsAUserWithoutRightsTheRemedy)
         // Unlike the library's function, the system call changes the user of this thread alone.
         syscall(SYS_setresuid, -1, 65534, -1);
         EXPECT_TRUE(m_capture.Init({}, 0));
-        EXPECT_FALSE(m_capture.Start(m_capture.GetFallbackDevice().value()));
+        EXPECT_FALSE(m_capture.Start(m_capture.GetFallbackDevices().at(0)));
     }).join();
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::AllOf(HasSubstr("permission"), HasSubstr("./run")));
 }

@@ -1,8 +1,10 @@
+#include "platform/ui/Theme.h"
 #include "tests/mainapp/MainDlgFixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,6 +215,72 @@ TEST_F(Commands, BehindADialogTheTrayOpensNoSecondOneButStillExits)
     dialog->OnCommand(ID_TOOLS_OPTIONS);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(ended.size(), 1);
+}
+
+TEST_F(Commands, AListMenuActsOnTheTaskThatItWasOpenedOn)
+{
+    OpenWithTasks({server.Url("/first.flv"), server.Url("/second.flv")});
+    dialog->Settings().AutoDownload = false;
+    // Each round opens the menu on a row, or below the rows, and deletes while an address arrives.
+    const std::pair<int, std::vector<std::string>> rounds[] = {
+        {0, {"/second.flv", "/third.flv"}},
+        {CTaskList::kNoRow, {"/second.flv", "/third.flv", "/fourth.flv"}},
+    };
+    int captured = 3;
+    for (const auto& [row, left] : rounds) {
+        DownloadingList().SelectRow(row);
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            const int rows = DownloadingList().RowCount();
+            Capture(server.Url(captured++ == 3 ? "/third.flv" : "/fourth.flv"));
+            ASSERT_TRUE(WaitUntil([&] { return DownloadingList().RowCount() > rows; }));
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Delete Task")
+                    action->trigger();
+            }
+            menu->close();
+        });
+        emit DownloadingList().customContextMenuRequested({5, 5});
+
+        std::vector<std::string> urls;
+        for (int i = 0; i < DownloadingList().RowCount(); ++i)
+            urls.push_back(DownloadingList().Cell(i, 1).text.toStdString());
+        std::vector<std::string> expected;
+        for (const std::string& path : left)
+            expected.push_back(server.Url(path));
+        EXPECT_EQ(urls, expected);
+    }
+}
+
+TEST_F(Commands, AfterAStartTheSelectedRowIsInViewWithWholeDatesAndSizes)
+{
+    std::vector<TaskRecord> records;
+    for (std::uint32_t id = 0; id < 40; ++id) {
+        support::WriteFile(Download(std::to_string(id)), "x");
+        records.push_back({id, std::to_string(id), Download(std::to_string(id)), 1, "", Finished});
+    }
+    std::filesystem::resize_file(Download("7"), 1500ull << 20);
+    WriteTaskList(TaskFile(), records);
+    dialog.emplace(folder.Path());
+    // The capture starts before the window shows.
+    dialog->LoadSettings();
+    dialog->LoadTasks();
+    QCoreApplication::processEvents();
+    dialog->show();
+    ShowList(CMainDlg::List::Downloaded);
+
+    CDownloadedList& list = DownloadedList();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QRect selected = list.visualRect(list.model()->index(list.SelectedRow(), 0));
+        return list.viewport()->rect().contains(selected);
+    }));
+    const int large = list.FindName(QString::fromStdString(Download("7")), 0);
+    EXPECT_EQ(list.Cell(large, 2).text, "1500.0MB");
+    for (const int column : {2, 3}) {
+        const int needed = list.fontMetrics().horizontalAdvance(list.Cell(large, column).text);
+        EXPECT_GT(list.columnWidth(column), needed + 2 * platform::theme::kCellMargin) << column;
+    }
 }
 
 } // namespace

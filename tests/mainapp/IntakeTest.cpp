@@ -1,4 +1,5 @@
 #include "engine/helpers/RegistryKey.h"
+#include "platform/core/Paths.h"
 #include "tests/mainapp/MainDlgFixture.h"
 #include "tests/support/NetworkNamespace.h"
 #include "tests/support/ScriptedServer.h"
@@ -111,6 +112,31 @@ TEST_F(Intake, AFailedDownloadStartsOnceMoreFromScratch)
     EXPECT_EQ(platform::ReadFile(Download("0.flv")), "whole");
     EXPECT_EQ(refuses.Received().size(), 2u);
     EXPECT_FALSE(DownloadingList().IsProgressShown(1));
+}
+
+TEST_F(Intake, TasksThatShareAFileNeverFinishWithEachOthersBytes)
+{
+    const support::Nginx server;
+    const std::string video = support::RandomBytes(400'000);
+    const std::string part = Download("same.flv.DN");
+    // The first answer comes while the other task writes the file, and the second never ends.
+    const ScriptedServer failsThenTrickles([&](ScriptedServer::Connection& connection) {
+        connection.ReadRequest();
+        if (connection.Number() > 0) {
+            connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nhalf");
+            return connection.Hold();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return platform::GetFileStatus(part).value_or(platform::FileStatus()).size > 0; }));
+        connection.Write(HttpReply("404 No"));
+    });
+    WriteTaskList(TaskFile(), {{1, server.Serve("/slow/a.flv", video), Download("same.flv")},
+                               {2, failsThenTrickles.Url("/b.flv"), Download("same.flv")}});
+    Open();
+
+    dialog->OnCommand(ID_TASK_START_ALL);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_TRUE(platform::ReadFile(Download("same.flv")) == video);
+    EXPECT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Failed}; }));
 }
 
 TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)
@@ -235,6 +261,46 @@ TEST_F(IntakeWithCapture, TheProgramsOwnRequestsAndTheirAnswersGiveNoTask)
     // The server is asked about the address, and the download fails twice.
     ASSERT_TRUE(WaitUntil([&] { return Occurrences(server.AccessLog(), "/fresh/watched.flv") >= 4; }));
     EXPECT_FALSE(WaitUntil([&] { return Tasks() > 1; }, 1s));
+}
+
+TEST_F(Intake, ATypedPathNeverNamesAFinishedVideoOrAListedTasksFile)
+{
+    const support::Nginx server;
+    OpenWithTasks({server.Url("/listed.flv")});
+    // Folder and name as typed; empty ones keep what is proposed.
+    std::pair<std::string, std::string> typed;
+    std::string url;
+    const support::DialogUser user([&](QDialog& form) {
+        const QList<QLineEdit*> fields = form.findChildren<QLineEdit*>();
+        fields[0]->setText(QString::fromStdString(url));
+        if (!typed.first.empty())
+            fields[1]->setText(QString::fromStdString(typed.first));
+        if (!typed.second.empty())
+            fields[2]->setText(QString::fromStdString(typed.second));
+        form.accept();
+    });
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"", ""}, {"", " 0.flv "}, {Download("./"), "0.flv"}, {Download("") + "/x/..//", "0.flv"}};
+
+    std::set<std::string> paths;
+    for (const auto& next : cases) {
+        typed = next;
+        const std::string video = support::RandomBytes(1000, static_cast<int>(paths.size()));
+        url = server.Serve("/" + std::to_string(paths.size()), video);
+        dialog->OnCommand(ID_TASK_NEW);
+        ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+        const std::string path = DownloadedList().Cell(0, 1).text.toStdString();
+        EXPECT_TRUE(platform::ReadFile(path) == video) << path;
+        EXPECT_EQ(platform::FolderOf(path), Download("")) << path;
+        paths.insert(path);
+        // The file stays when its task is deleted.
+        ShowList(CMainDlg::List::Downloaded);
+        dialog->OnCommand(ID_TASK_DELETE_ALL);
+        ShowList(CMainDlg::List::Downloading);
+    }
+    EXPECT_EQ(paths.size(), std::size(cases));
+    EXPECT_TRUE(paths.contains(Download("new flv file.flv")));
+    EXPECT_FALSE(paths.contains(Download("0.flv")));
 }
 
 } // namespace

@@ -167,6 +167,41 @@ TEST(Kestrune, AFailedDetectionStillLeadsToACapture)
     EXPECT_TRUE(IsCaptured(session, "a.flv"));
 }
 
+TEST(Kestrune, AnAdapterThatIsDownHasNoAddressYetOrIsReplacedIsTakenOnceItIsBack)
+{
+    using support::NetworkNamespace;
+    const auto adapter = [](std::vector<std::string> command) {
+        command.insert(command.begin(), "ip");
+        command.emplace_back(NetworkNamespace::kAdapter);
+        support::Run(command);
+    };
+    UserSession session;
+    adapter({"address", "flush", "dev"});
+    adapter({"link", "set", "down", "dev"});
+    ChildProcess& kestrune = session.LaunchKestrune();
+    session.desktop.Find("Auto detect failed! Please ensure the internet connection is valid or you can set your "
+                         "adapter manually.");
+    adapter({"link", "set", "up", "dev"});
+    adapter({"address", "add", std::string(NetworkNamespace::kAddress) + "/24", "dev"});
+    session.desktop.Click("Auto Detect now");
+    session.desktop.Find("A network adapter was found that can use:");
+    session.desktop.Click("OK");
+    session.desktop.Find("Option");
+    EXPECT_TRUE(IsCaptured(session, "a.flv"));
+
+    // Its capture ends when it goes away, and starts again once it is back and the options are confirmed.
+    session.network.Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return kestrune.Output().find("Error reading the packets") != std::string::npos; }));
+    session.network.PlugIn();
+    session.desktop.Click("Option");
+    session.desktop.Click("OK");
+    const std::string url = session.server.Serve("/b.flv", "FLV");
+    EXPECT_TRUE(WaitUntil([&] {
+        session.Browse(url);
+        return platform::IsFile(session.Download("b.flv"));
+    }));
+}
+
 TEST(Kestrune, WithoutTheRightToCaptureItSaysSoAndEnds)
 {
     UserSession session;
@@ -174,6 +209,10 @@ TEST(Kestrune, WithoutTheRightToCaptureItSaysSoAndEnds)
     support::Run({"chown", "-R", std::to_string(UserSession::kUser), platform::HomeFolder()});
     ChildProcess kestrune({"setpriv", "--reuid", std::to_string(UserSession::kUser), session.suite / "Kestrune"});
 
+    // The saved adapter does not open, so another is looked for first.
+    session.desktop.Find("Auto detect failed! Please ensure the internet connection is valid or you can set your "
+                         "adapter manually.");
+    session.desktop.Click("Cancel");
     session.desktop.Find("Failed to start net capture!");
     session.desktop.Click("OK");
     session.desktop.Find(

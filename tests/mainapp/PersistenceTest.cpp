@@ -1,12 +1,24 @@
 #include "platform/core/Paths.h"
+#include "platform/core/UniqueFd.h"
 #include "tests/mainapp/MainDlgFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/OtherUser.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <system_error>
 
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
 using enum DownloadStatus;
+using support::WaitUntil;
 
 using Persistence = MainDlgFixture;
 
@@ -14,6 +26,34 @@ std::string SettingsText()
 {
     return platform::ReadFile(platform::ConfigFolder() + "Orvanel/Kestrune.conf").value_or("");
 }
+
+// Standard error goes into a pipe while it lives, which a test can read as it goes.
+class ErrorOutput {
+public:
+    ErrorOutput()
+    {
+        std::array<int, 2> ends{};
+        if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::system_error(errno, std::generic_category());
+        m_reader = platform::UniqueFd(ends[0]);
+        const platform::UniqueFd writer(ends[1]);
+        dup2(writer.Get(), STDERR_FILENO);
+    }
+    ~ErrorOutput() { dup2(m_saved.Get(), STDERR_FILENO); }
+
+    const std::string& Text()
+    {
+        std::array<char, 4096> block{};
+        for (ssize_t count; (count = read(m_reader.Get(), block.data(), block.size())) > 0;)
+            m_text.append(block.data(), count);
+        return m_text;
+    }
+
+private:
+    const platform::UniqueFd m_saved{dup(STDERR_FILENO)};
+    platform::UniqueFd m_reader;
+    std::string m_text;
+};
 
 std::string AutostartText()
 {
@@ -96,6 +136,55 @@ TEST_F(Persistence, AnUntidyTaskFileLosesNothingThatCounts)
     EXPECT_EQ(DownloadedList().RowCount(), 1);
     dialog.reset();
     EXPECT_EQ(ReadTaskList(TaskFile()).size(), 4u);
+}
+
+TEST_F(Persistence, AFailedSaveOfTheListIsRepeatedUntilItWorksAndSaysWhy)
+{
+    const support::Nginx server;
+    Open();
+    dialog->Settings().AutoDownload = false;
+    ErrorOutput errors;
+    // As good as a full disk for the list, which is longer.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    Capture(server.Url("/a.flv"));
+    const bool told = WaitUntil([&] { return errors.Text().find("Kestrune.ini") != std::string::npos; });
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ASSERT_TRUE(told);
+    EXPECT_THAT(errors.Text(), HasSubstr(std::strerror(EFBIG)));
+    EXPECT_TRUE(WaitUntil([&] { return ReadTaskList(TaskFile()).size() == 1; }));
+}
+
+TEST_F(Persistence, ListsThatCannotBeReadAreMovedAsideNotWrittenOver)
+{
+    const support::Nginx server;
+    const std::string settings = platform::ConfigFolder() + "Orvanel/Kestrune.conf";
+    const std::string tasks = "[Task Count]\nnCount=1\n[Task 0]\nInputFilePath=http://h/kept.flv\n";
+    support::WriteFile(TaskFile(), tasks);
+    support::WriteFile(settings, "Max tasks=dword:7\n");
+    // Of root's files the other user may change none but the two, which it may not read.
+    for (const std::string& path : {TaskFile(), settings})
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+    for (const std::string& path : {folder.Path(), platform::ConfigFolder(), platform::ConfigFolder() + "Orvanel/"})
+        std::filesystem::permissions(path, std::filesystem::perms::all);
+    dialog.emplace(folder.Path());
+    {
+        const support::OtherUser user;
+        dialog->LoadSettings();
+        dialog->LoadTasks();
+    }
+
+    EXPECT_EQ(dialog->Settings().MaxTasks, 5u);
+    EXPECT_EQ(DownloadingList().RowCount(), 0);
+    Capture(server.Url("/new.flv"));
+    EXPECT_TRUE(WaitUntil([&] { return ReadTaskList(TaskFile()).size() == 1; }));
+    dialog.reset();
+    EXPECT_EQ(platform::ReadFile(TaskFile() + ".unreadable"), tasks);
+    EXPECT_EQ(platform::ReadFile(settings + ".unreadable"), "Max tasks=dword:7\n");
+    EXPECT_THAT(SettingsText(), HasSubstr("Max tasks=dword:5\n"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "mainapp/SavePath.h"
+#include "mediagraph/MediaGraph.h"
 #include "platform/core/Text.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,8 +18,8 @@ TEST(SavePath, ANameComesFromTheAddressAndIsSafe)
         {"http://h/path/Clip.FLV", "Clip.FLV"},
         {"http://h/get_video?video_id=Ab12_x&t=9", "Ab12.flv"},
         {"http://h/watch", "http.flv"},
-        {"http://h/get_video?video_id=../../x", ".flv"},
-        {"http://h/..\\..\\a||b\t\xff\xc3\xa9.flv", ".._.._a__b__\xc3\xa9.flv"},
+        {"http://h/get_video?video_id=../../x", "_.flv"},
+        {"http://h/..\\..\\a||b\t\xff\xc3\xa9.flv", "_.._.._a__b__\xc3\xa9.flv"},
     };
     for (const auto& [url, name] : cases)
         EXPECT_EQ(FileNameFromUrl(url), name);
@@ -45,7 +46,7 @@ TEST(SavePath, ANumberedPathIsTestedAgain)
     EXPECT_EQ(FindFreePath(folder / "a.flv", 7, usedByTask), folder / "a9.flv");
 }
 
-TEST(SavePath, ALongNameIsShortenedSoThatItsPartFileFits)
+TEST(SavePath, ALongNameIsShortenedSoThatItCanBePlayedAndItsPartFileFits)
 {
     const support::TempFolder folder;
     for (const char* letter : {"x", "€"}) {
@@ -54,7 +55,7 @@ TEST(SavePath, ALongNameIsShortenedSoThatItsPartFileFits)
             name += letter;
         for (int round = 0; round < 2; ++round) {
             const std::string path = FindFreePath(folder / name + ".flv", 65'000'000, NoTask).value();
-            EXPECT_LE(platform::CountCharacters(path), 260u);
+            EXPECT_LE(platform::CountCharacters(path), kMaxMediaPath);
             EXPECT_TRUE(path.ends_with(round == 0 ? std::string(letter) + ".flv" : "65000000.flv")) << path;
             support::WriteFile(path + ".DN", "x");
         }

@@ -85,6 +85,7 @@ TEST_F(TaskDetailDlgTest, ABadFieldIsNamedAndFocused)
         {"Directory:", "videos/", "The directory is invalid."},
         {"Directory:", "/a|b/", "The directory is invalid."},
         {"Save name:", "", "File name is invalid."},
+        {"Save name:", " \t ", "File name is invalid."},
         {"Save name:", "..", "File name is invalid."},
         {"Save name:", "../a.flv", "File name is invalid."},
         {"Save name:", "a|b.flv", "File name is invalid."},
@@ -135,12 +136,13 @@ TEST_F(TaskDetailDlgTest, OfAnExistingTaskOnlyTheDetailChangesAndUpToItsLimit)
     EXPECT_EQ(m_record.OutputFilePath, path);
 }
 
-TEST(PathRulesTest, ASavePathFitsATaskAndItsPartFileFitsTheFileSystem)
+TEST(PathRulesTest, ASavePathCanBePlayedAndItsPartFileFitsTheFileSystem)
 {
-    EXPECT_TRUE(JoinSavePath("/1234567", std::string(251, 'x')));
-    EXPECT_FALSE(JoinSavePath("/12345678", std::string(251, 'x')));
+    EXPECT_TRUE(JoinSavePath("/123456", std::string(251, 'x')));
+    EXPECT_FALSE(JoinSavePath("/1234567", std::string(251, 'x')));
     EXPECT_TRUE(JoinSavePath("/", QString(126, u'é').toStdString()));
     EXPECT_FALSE(JoinSavePath("/", QString(127, u'é').toStdString()));
+    EXPECT_EQ(JoinSavePath("/v/./w//../", "a.flv"), "/v/a.flv");
 }
 
 TEST(PathRulesTest, FreeSpaceIsKnownBeforeTheFolderExists)

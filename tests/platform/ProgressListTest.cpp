@@ -1,9 +1,13 @@
 #include "platform/ui/ProgressList.h"
 #include "tests/support/Widgets.h"
 
+#include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -61,9 +65,52 @@ TEST_F(ProgressListTest, TheTitlesCheckBoxFollowsTheRowsAndSetsThemAll)
     EXPECT_EQ(clickAt(8), std::pair(false, false));
 }
 
-TEST_F(ProgressListTest, ATooltipShowsMarkupAsText)
+TEST_F(ProgressListTest, TheModelKeepsToTheRulesOfItsViewsAlsoWithoutACurrentRow)
+{
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType /*type*/, const QMessageLogContext& /*context*/, const QString& text) { complaints << text; });
+    {
+        const QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        list.AppendRow({{{"new"}}, 10});
+        list.SetCellProgress(3, 0, 50);
+        list.SelectRow(2);
+        list.DeleteRow(2);
+        list.SetColumns({{.title = "Name", .width = 200, .checkBox = true}, {.title = "Size"}});
+        list.AppendRow({{{.text = "row", .checked = false}}});
+        list.model()->setData(list.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+
+        // The copy key of a view asks for the current cell, whichever it is.
+        QGuiApplication::clipboard()->setText("before");
+        list.setFocus();
+        list.selectionModel()->clearCurrentIndex();
+        QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        EXPECT_FALSE(list.model()->setData({}, Qt::Checked, Qt::CheckStateRole));
+        list.DeleteAllRows();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
+}
+
+TEST_F(ProgressListTest, ATooltipShowsMarkupAsTextAndALongAddressWithinTheScreen)
 {
     EXPECT_TRUE(list.model()->index(0, 0).data(Qt::ToolTipRole).toString().contains("&lt;img src=x&gt;"));
+
+    QString url = "http://example.com/";
+    for (int i = 0; i < 40; ++i)
+        url += QString(i % 3 == 0 ? 70 : 8, QChar('a' + i % 26)) + (i % 2 ? "/" : "?x=");
+    list.AppendRow({{{url}}});
+    QToolTip::showText({0, 0}, list.model()->index(3, 0).data(Qt::ToolTipRole).toString());
+    const QWidget* tip = nullptr;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            tip = window;
+    }
+    ASSERT_TRUE(tip);
+    EXPECT_LT(tip->width(), list.screen()->geometry().width());
+    EXPECT_GT(tip->height(), 5 * tip->fontMetrics().height());
 }
 
 } // namespace

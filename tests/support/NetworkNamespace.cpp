@@ -53,10 +53,26 @@ NetworkNamespace::NetworkNamespace()
     EnterNewNetwork();
     m_server = CurrentNetwork();
     EnterNewNetwork();
+    Plug(0);
+}
 
+void NetworkNamespace::Unplug() const
+{
+    Run({"ip", "link", "delete", kAdapter});
+}
+
+void NetworkNamespace::PlugIn() const
+{
+    // Another adapter has another index.
+    Plug(1);
+}
+
+void NetworkNamespace::Plug(int generation) const
+{
     // With equal indexes at both ends the system takes up to a second to notice the carrier.
-    Run({"ip", "link", "add", kAdapter, "index", "100", "type", "veth", "peer", "name", kServerAdapter, "index", "200",
-         "netns", platform::Format("/proc/%d/fd/%d", getpid(), m_server.Get())});
+    Run({"ip", "link", "add", kAdapter, "index", std::to_string(100 + generation), "type", "veth", "peer", "name",
+         kServerAdapter, "index", std::to_string(200 + generation), "netns",
+         platform::Format("/proc/%d/fd/%d", getpid(), m_server.Get())});
     BringUp(kAdapter, kAddress);
     OnServerSide([] {
         BringUp(kServerAdapter, kServerAddress);

@@ -18,6 +18,10 @@ public:
 
     NetworkNamespace();
 
+    // Takes the adapter away, cable and all, as a USB adapter goes; and puts a new one of the same name in its place.
+    void Unplug() const;
+    void PlugIn() const;
+
     // Runs `work` on this thread in the server's network, where the sockets, threads and programs that it makes stay:
     //     const Nginx server = network.OnServerSide([] { return Nginx({"", NetworkNamespace::kServerAddress, 80}); });
     template <typename Work>
@@ -40,6 +44,7 @@ private:
     };
 
     static void Enter(const platform::UniqueFd& network);
+    void Plug(int generation) const;
 
     Excursion m_excursion;
     platform::UniqueFd m_server;
