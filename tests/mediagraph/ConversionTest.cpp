@@ -185,7 +185,7 @@ TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
                     tag.milliseconds = (tag.milliseconds + grid / 2) / grid * grid;
             }
         });
-        EXPECT_NEAR(Convert(source, ProfileNamed("Compact video")).seconds, Probe(original).seconds, 0.2);
+        EXPECT_NEAR(Convert(source, ProfileNamed("Compact video")).seconds, StreamsEnd(original), 0.2);
         // The encoder's first and last frames are padded with silence.
         const std::string log = support::Run({"ffmpeg", "-nostdin", "-nostats", "-i", m_output, "-af",
                                               "silencedetect=n=-40dB:d=0.005", "-f", "null", "-"});
