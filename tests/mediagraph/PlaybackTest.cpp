@@ -55,9 +55,12 @@ protected:
         std::string magenta;
         for (int i = 0; i < kVp6Width * kVp6Height; ++i)
             magenta.append("\xff\x00\xff\xff", 4);
-        for (const auto& [alpha, metadata] : {std::pair(false, true), {true, true}, {false, false}}) {
-            SCOPED_TRACE(std::string(alpha ? "VP6 with alpha" : "VP6") + (metadata ? "" : " without metadata"));
-            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha, metadata));
+        for (const auto& [alpha, metadata, command] :
+             {std::tuple(false, true, false), {true, true, false}, {false, false, false}, {false, false, true},
+              {true, true, true}}) {
+            SCOPED_TRACE(std::string(alpha ? "VP6 with alpha" : "VP6") + (metadata ? "" : " without metadata") +
+                         (command ? " after a command frame" : ""));
+            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha, metadata, command));
             ASSERT_TRUE(graph);
             EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
             BitmapInfoHeader header;
