@@ -331,6 +331,8 @@ TEST_F(PlaybackTest, FlawedFilesPlayToTheirEnd)
     std::vector<std::string> paths = {m_folder / "cut"};
     for (const Flaw& flaw : HarmlessFlaws())
         paths.push_back(EditFlv(clip, m_folder / flaw.name, flaw.edit));
+    // Only the time from its first stamp on is left of this one.
+    paths.push_back(EditFlv(clip, m_folder / "restarted clock", RestartedClock(40, 2500)));
 
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
