@@ -188,7 +188,8 @@ std::optional<FlvStreamReader::Header> FlvStreamReader::NextHeader()
         m_offset = EndOf(offset, header);
         // A tag without data, as some recorders write, says nothing, and a video command frame holds no picture.
         if (header.type == static_cast<std::uint8_t>(m_stream) && header.size > 0) {
-            const auto frameType = static_cast<std::uint8_t>(m_bytes.Get(offset + kHeaderSize, 1).at(0)) >> kFrameTypeShift;
+            const auto frameType =
+                static_cast<std::uint8_t>(m_bytes.Get(offset + kHeaderSize, 1).at(0)) >> kFrameTypeShift;
             if (m_stream == FlvStream::Video && frameType == kCommandFrame)
                 continue;
             const bool key = m_stream == FlvStream::Audio || frameType == kKeyFrame;

@@ -118,9 +118,8 @@ private:
             for (int channel = 0; channel < m_channels; ++channel) {
                 const double sample =
                     value(frame, channel) + fraction * (value(frame + 1, channel) - value(frame, channel));
-                stretched.push_back(static_cast<std::int16_t>(std::lround(
-                    std::clamp<double>(sample, std::numeric_limits<std::int16_t>::min(),
-                                       std::numeric_limits<std::int16_t>::max()))));
+                stretched.push_back(static_cast<std::int16_t>(std::lround(std::clamp<double>(
+                    sample, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()))));
             }
         }
         m_position = position - static_cast<double>(frames);
@@ -153,9 +152,8 @@ void KeepSoundInStep(GstElement* chain)
     };
     const auto traffic = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
                                                       GST_PAD_PROBE_TYPE_EVENT_FLUSH);
-    gst_pad_add_probe(output.get(), traffic, onData, new Stretcher, [](gpointer stretcher) {
-        delete static_cast<Stretcher*>(stretcher);
-    });
+    gst_pad_add_probe(output.get(), traffic, onData, new Stretcher,
+                      [](gpointer stretcher) { delete static_cast<Stretcher*>(stretcher); });
 }
 
 } // namespace platform

@@ -145,7 +145,8 @@ std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata, bool
         // Its second byte would say that nothing is cropped.
         const std::string commandFrame{alpha ? '\x55' : '\x54', '\0'};
         if (command)
-            file.tags.insert(std::ranges::find(file.tags, FlvTag::Video, &FlvTag::kind), {FlvTag::Video, 0, commandFrame});
+            file.tags.insert(std::ranges::find(file.tags, FlvTag::Video, &FlvTag::kind),
+                             {FlvTag::Video, 0, commandFrame});
     });
 }
 

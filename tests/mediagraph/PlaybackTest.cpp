@@ -55,9 +55,11 @@ protected:
         std::string magenta;
         for (int i = 0; i < kVp6Width * kVp6Height; ++i)
             magenta.append("\xff\x00\xff\xff", 4);
-        for (const auto& [alpha, metadata, command] :
-             {std::tuple(false, true, false), {true, true, false}, {false, false, false}, {false, false, true},
-              {true, true, true}}) {
+        for (const auto& [alpha, metadata, command] : {std::tuple(false, true, false),
+                                                       {true, true, false},
+                                                       {false, false, false},
+                                                       {false, false, true},
+                                                       {true, true, true}}) {
             SCOPED_TRACE(std::string(alpha ? "VP6 with alpha" : "VP6") + (metadata ? "" : " without metadata") +
                          (command ? " after a command frame" : ""));
             const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha, metadata, command));
