@@ -59,8 +59,8 @@ bool AsfFile::Write(AVPacket& packet, const std::stop_token& stop)
     if (m_error != 0)
         return false;
 
-    // No input may make the file outlast its source: a stream that would pass the source's length by more than
-    // kOverrunSeconds ends there instead, and the file is reported as damaged, as one whose rest cannot be read.
+    // No input may make the file outlast its source: a stream that would pass the source's length by more than 3 s
+    // (kOverrunSeconds) ends the file there instead, which is reported as damaged, as one whose rest cannot be read.
     const double end = static_cast<double>(packet.pts + packet.duration) * av_q2d(stream.timeBase);
     if (m_longest && end > *m_longest) {
         Note(AVERROR_INVALIDDATA);

@@ -200,13 +200,14 @@ std::optional<FlvStreamReader::Header> FlvStreamReader::NextHeader()
     return std::nullopt;
 }
 
-void FlvStreamReader::Restart(std::uint64_t offset)
+void FlvStreamReader::Restart(const IndexEntry* entry)
 {
-    m_offset = offset;
+    m_offset = entry ? entry->offset : m_file->m_firstTag;
     m_started = false;
     m_ahead.reset();
     m_aheadEnd = m_end = FlvEnd::None;
-    m_previous.reset();
+    // The stream goes on as it was read before, with the same times and the same tags.
+    m_previous = entry ? std::optional(entry->milliseconds) : std::nullopt;
 }
 
 void FlvStreamReader::Seek(std::int64_t milliseconds)
@@ -215,14 +216,14 @@ void FlvStreamReader::Seek(std::int64_t milliseconds)
     const auto after = [target](const IndexEntry& entry) { return entry.milliseconds > target; };
     // The index holds what has been read; beyond that only the headers need to be.
     if (m_index.empty() || !after(m_index.back())) {
-        Restart(m_index.empty() ? m_file->m_firstTag : m_index.back().offset);
+        Restart(m_index.empty() ? nullptr : &m_index.back());
         while (const std::optional<Header> header = Advance()) {
             if (header->milliseconds > target)
                 break;
         }
     }
     const auto next = std::ranges::find_if(m_index, after);
-    Restart(next == m_index.begin() ? m_file->m_firstTag : std::prev(next)->offset);
+    Restart(next == m_index.begin() ? nullptr : &*std::prev(next));
 }
 
 std::shared_ptr<const FlvFile> FlvFile::Open(ReadAt read, std::uint64_t size)

@@ -76,7 +76,8 @@ private:
     bool Mend(Header& current) const;
     // The next tag of the stream as the file states it.
     std::optional<Header> NextHeader();
-    void Restart(std::uint64_t offset);
+    // From an entry of the index, or from the beginning.
+    void Restart(const IndexEntry* entry);
 
     const std::shared_ptr<const FlvFile> m_file;
     const FlvStream m_stream;

@@ -201,7 +201,8 @@ class FlvStreamSource {
 public:
     FlvStreamSource(const FlvFile& file, FlvStream stream, MediaType caps, std::optional<std::int64_t> duration)
         : m_stream(stream), m_reader(file.ReadStream(stream)), m_codec(CodecOf(stream, *file.First(stream))),
-          m_source(CreateFilter("appsrc")), m_format(CreateFilter("capsfilter"))
+          m_latest(duration.value_or(INT64_MAX / 2)), m_source(CreateFilter("appsrc")),
+          m_format(CreateFilter("capsfilter"))
     {
         if (!m_source || !m_format)
             return;
@@ -277,11 +278,11 @@ private:
             } else if (codec == video::kH264) {
                 if (Byte(tag, 1) != kFramePacket || tag.body.size() < 5)
                     return nullptr;
-                // A picture is shown later than it is decoded, by as much as its tag states.
+                // A picture is shown later than it is decoded, by as much as its tag states, but within the file.
                 constexpr std::int32_t kSignBit = 1 << 23;
                 const auto raw = static_cast<std::int32_t>(Byte(tag, 2) << 16 | Byte(tag, 3) << 8 | Byte(tag, 4));
                 const std::int32_t offset = raw >= kSignBit ? raw - 2 * kSignBit : raw;
-                shown = Nanoseconds(tag.milliseconds + offset);
+                shown = Nanoseconds(std::min(tag.milliseconds + offset, m_latest));
                 start = 5;
             }
         }
@@ -298,6 +299,8 @@ private:
     const FlvStream m_stream;
     const std::unique_ptr<FlvStreamReader> m_reader;
     const std::uint8_t m_codec;
+    // The file's length, in milliseconds.
+    const std::int64_t m_latest;
     const Filter m_source;
     const Filter m_format;
 };
