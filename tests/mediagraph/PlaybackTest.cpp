@@ -333,8 +333,6 @@ TEST_F(PlaybackTest, FlawedFilesPlayToTheirEnd)
     std::vector<std::string> paths = {m_folder / "cut"};
     for (const Flaw& flaw : HarmlessFlaws())
         paths.push_back(EditFlv(clip, m_folder / flaw.name, flaw.edit));
-    // Only the time from its first stamp on is left of this one.
-    paths.push_back(EditFlv(clip, m_folder / "restarted clock", RestartedClock(40, 2500)));
 
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -367,6 +365,19 @@ TEST_F(PlaybackTest, FlawedFilesKeepTheirLengthAndStep)
         ASSERT_TRUE(graph->SetCurrentPosition(1.7) && WaitUntil(white));
         EXPECT_NEAR(graph->GetCurrentPosition().value(), 2.2, 0.28);
     }
+}
+
+TEST_F(PlaybackTest, ARecordingWhoseClockRestartedEndsAfterWhatFollowsItsFirstStamp)
+{
+    const SoundServer server;
+    const std::string clip = Make({.seconds = 6});
+    EditFlv(clip, clip, RestartedClock(40, 2500));
+    const MediaGraphPtr graph = OpenPlayback(clip);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->GetDuration().value(), 3.5, 0.2);
+    const auto start = Clock::now();
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    EXPECT_NEAR(SecondsSince(start), 3.5, 0.5);
 }
 
 TEST_F(PlaybackTest, DamageUpToTheEndAborts)
