@@ -59,7 +59,14 @@ bool AsfFile::Write(AVPacket& packet, const std::stop_token& stop)
     if (m_error != 0)
         return false;
 
-    stream.written = static_cast<double>(packet.pts + packet.duration) * av_q2d(stream.timeBase);
+    // No input may make the file outlast its source: a stream that would pass the source's length by more than 3 s
+    // (kOverrunSeconds) ends the file there instead, which is reported as damaged, as one whose rest cannot be read.
+    const double end = static_cast<double>(packet.pts + packet.duration) * av_q2d(stream.timeBase);
+    if (m_longest && end > *m_longest) {
+        Note(AVERROR_INVALIDDATA);
+        return false;
+    }
+    stream.written = end;
     av_packet_rescale_ts(&packet, stream.timeBase, m_format->streams[packet.stream_index]->time_base);
     Note(av_interleaved_write_frame(m_format.get(), &packet));
     return m_error == 0;

@@ -20,6 +20,8 @@ public:
 
     // The stream's number. All streams are added before Create.
     std::optional<int> AddStream(const AVCodecContext& codec);
+    // The length of the source, which no stream may pass by much.
+    void SetSourceLength(double seconds) { m_longest = seconds + kOverrunSeconds; }
     bool Create(const std::string& path);
 
     // Waits while the stream is far ahead of another, since its packets would pile up in memory. False once the file
@@ -35,6 +37,9 @@ public:
     double Position() const;
 
 private:
+    // Encoders pad their last frame, and a stream's last sample lasts a little beyond the source's last time stamp.
+    static constexpr double kOverrunSeconds = 3;
+
     struct Stream {
         AVRational timeBase;
         double written = 0;
@@ -48,6 +53,7 @@ private:
     std::condition_variable_any m_advanced;
     Handle<AVFormatContext, avformat_free_context> m_format;
     std::vector<Stream> m_streams;
+    std::optional<double> m_longest;
     bool m_begun = false;
     int m_error = 0;
 };

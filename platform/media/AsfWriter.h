@@ -4,6 +4,7 @@
 #include "platform/media/Track.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,8 +14,9 @@ namespace platform {
 // A filter that writes a Windows Media file, with an input pin for each stream of a profile.
 class AsfWriter {
 public:
-    // Null when a plug-in is missing. The file is not touched before Start.
-    static std::unique_ptr<AsfWriter> Create(std::string path, const SystemProfile& profile);
+    // Null when a plug-in is missing. The file is not touched before Start. It lasts about as long as the source.
+    static std::unique_ptr<AsfWriter> Create(std::string path, const SystemProfile& profile,
+                                             std::optional<double> sourceSeconds);
 
     explicit AsfWriter(std::string path);
 

@@ -28,11 +28,13 @@ Filter CreateAudioRenderer()
     // Gaps are filled with silence, and the sound keeps its pitch at any rate. Feeding the server every 40 ms, not
     // every 10, saves most of the wake-ups.
     Filter renderer = CreateChain(
-        (std::string("audioconvert ! ") + kAudioRate +
+        (std::string("audioconvert ! audio/x-raw, format=") + (G_BYTE_ORDER == G_LITTLE_ENDIAN ? "S16LE" : "S16BE") +
+         ", layout=interleaved ! " + kSoundInStep +
          (HasSoundOutput(kServerAnswerTime) ? " ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
                                             : " ! fakesink name=sound sync=true"))
             .c_str());
     if (renderer) {
+        KeepSoundInStep(renderer.get());
         const Pin input = GetPin(GST_PAD_SINK, FindInChain(renderer.get(), "sound").get(), 1);
         gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER, TreatSilenceAsSound, nullptr, nullptr);
     }

@@ -17,10 +17,13 @@ public:
         : Track(Format("audioconvert dithering=none ! audioresample ! audio/x-raw, format=%s, layout=interleaved, "
                        "rate=%d, channels=%d ! %s",
                        G_BYTE_ORDER == G_LITTLE_ENDIAN ? "S16LE" : "S16BE", format.sampleRate, format.channels,
-                       kAudioRate),
+                       kSoundInStep),
                 AV_CODEC_ID_WMAV2),
           m_format(format)
-    {}
+    {
+        if (Input())
+            KeepSoundInStep(Input());
+    }
 
 private:
     void Configure(AVCodecContext& codec) const override

@@ -22,9 +22,14 @@ using Sample = Handle<GstSample, ReleaseMiniObject>;
 
 enum class MajorType { Audio, Video };
 
-// Fills the gaps in a stream of sound with silence. Files time their sound in whole milliseconds, and some writers
-// round the times to a frame of the picture, so only a leap longer than such a frame is a gap.
-inline constexpr const char* kAudioRate = "audiorate tolerance=110000000";
+// Files time their sound in whole milliseconds, and some writers round the times to a frame of the picture, so only a
+// leap longer than such a frame is a gap.
+inline constexpr GstClockTime kSoundGap = 110 * GST_MSECOND;
+// Keeps 16-bit interleaved sound in step with its stamps, once KeepSoundInStep has been called on the chain that holds
+// it: a slow drift is taken up by stretching the sound slightly, and only a gap is filled with silence.
+inline constexpr const char* kSoundInStepName = "instep";
+inline constexpr const char* kSoundInStep = "identity name=instep ! audiorate tolerance=110000000";
+void KeepSoundInStep(GstElement* chain);
 
 // Comes before any other use of the media libraries.
 bool InitMedia();

@@ -27,6 +27,7 @@ constexpr std::int64_t kConfirmingMilliseconds = 2000;
 // Sound has no key frames; any tag is a place to begin.
 constexpr std::int64_t kSoundIndexStep = 1000;
 constexpr std::uint8_t kKeyFrame = 1;
+constexpr std::uint8_t kCommandFrame = 5;
 constexpr std::uint8_t kFrameTypeShift = 4;
 
 std::uint32_t BigEndian(std::string_view bytes)
@@ -132,20 +133,15 @@ std::optional<FlvStreamReader::Header> FlvStreamReader::Advance()
         m_ahead = NextHeader();
         m_started = true;
     }
-    if (!m_ahead) {
-        m_end = m_aheadEnd;
-        return std::nullopt;
-    }
-    Header current = *m_ahead;
-    m_ahead = NextHeader();
-    // A time that leaps away from both neighbours is damaged; a real leap is kept by the tags that follow it.
-    if (m_ahead && (!m_previous || m_ahead->milliseconds >= *m_previous))
-        current.milliseconds = std::min(current.milliseconds, m_ahead->milliseconds);
-    else if (!m_ahead && m_file->m_duration && m_previous)
-        current.milliseconds =
-            std::min(current.milliseconds, std::max(*m_previous, m_file->m_origin + *m_file->m_duration));
-    if (m_previous && (!m_ahead || m_ahead->milliseconds >= *m_previous))
-        current.milliseconds = std::max(current.milliseconds, *m_previous);
+    Header current;
+    do {
+        if (!m_ahead) {
+            m_end = m_aheadEnd;
+            return std::nullopt;
+        }
+        current = *m_ahead;
+        m_ahead = NextHeader();
+    } while (!Mend(current));
     m_previous = current.milliseconds;
 
     const bool indexed = m_stream == FlvStream::Audio
@@ -155,6 +151,23 @@ std::optional<FlvStreamReader::Header> FlvStreamReader::Advance()
                     (current.offset > m_index.back().offset && current.milliseconds > m_index.back().milliseconds)))
         m_index.push_back({current.milliseconds, current.offset});
     return current;
+}
+
+bool FlvStreamReader::Mend(Header& current) const
+{
+    // A stream's time never goes back, nor lies before the file's origin or beyond its length, whatever the tags say:
+    // a recorder that restarted its clock, or a damaged stamp, leaves a picture where the stream has got to.
+    const std::int64_t earliest = m_previous.value_or(m_file->m_origin);
+    const std::int64_t latest = std::max(earliest, m_file->m_origin + m_file->m_duration.value_or(INT64_MAX / 2));
+    const auto credible = [&](std::int64_t time) { return time >= earliest && time <= latest; };
+    // A time that leaps away from both neighbours is damaged; a real leap is kept by the tags that follow it.
+    if (m_ahead && credible(m_ahead->milliseconds))
+        current.milliseconds = std::min(current.milliseconds, m_ahead->milliseconds);
+    if (credible(current.milliseconds))
+        return true;
+    // Sound cannot be heard twice at once, while a picture may be needed to decode the next.
+    current.milliseconds = earliest;
+    return m_stream == FlvStream::Video;
 }
 
 std::optional<FlvStreamReader::Header> FlvStreamReader::NextHeader()
@@ -173,10 +186,13 @@ std::optional<FlvStreamReader::Header> FlvStreamReader::NextHeader()
         }
         const std::uint64_t offset = m_offset;
         m_offset = EndOf(offset, header);
-        // A tag without data, as some recorders write, says nothing.
+        // A tag without data, as some recorders write, says nothing, and a video command frame holds no picture.
         if (header.type == static_cast<std::uint8_t>(m_stream) && header.size > 0) {
-            const auto codecByte = static_cast<std::uint8_t>(m_bytes.Get(offset + kHeaderSize, 1).at(0));
-            const bool key = m_stream == FlvStream::Audio || codecByte >> kFrameTypeShift == kKeyFrame;
+            const auto frameType =
+                static_cast<std::uint8_t>(m_bytes.Get(offset + kHeaderSize, 1).at(0)) >> kFrameTypeShift;
+            if (m_stream == FlvStream::Video && frameType == kCommandFrame)
+                continue;
+            const bool key = m_stream == FlvStream::Audio || frameType == kKeyFrame;
             return Header{offset, header.milliseconds, header.size, key};
         }
     }
@@ -184,13 +200,14 @@ std::optional<FlvStreamReader::Header> FlvStreamReader::NextHeader()
     return std::nullopt;
 }
 
-void FlvStreamReader::Restart(std::uint64_t offset)
+void FlvStreamReader::Restart(const IndexEntry* entry)
 {
-    m_offset = offset;
+    m_offset = entry ? entry->offset : m_file->m_firstTag;
     m_started = false;
     m_ahead.reset();
     m_aheadEnd = m_end = FlvEnd::None;
-    m_previous.reset();
+    // The stream goes on as it was read before, with the same times and the same tags.
+    m_previous = entry ? std::optional(entry->milliseconds) : std::nullopt;
 }
 
 void FlvStreamReader::Seek(std::int64_t milliseconds)
@@ -199,14 +216,14 @@ void FlvStreamReader::Seek(std::int64_t milliseconds)
     const auto after = [target](const IndexEntry& entry) { return entry.milliseconds > target; };
     // The index holds what has been read; beyond that only the headers need to be.
     if (m_index.empty() || !after(m_index.back())) {
-        Restart(m_index.empty() ? m_file->m_firstTag : m_index.back().offset);
+        Restart(m_index.empty() ? nullptr : &m_index.back());
         while (const std::optional<Header> header = Advance()) {
             if (header->milliseconds > target)
                 break;
         }
     }
     const auto next = std::ranges::find_if(m_index, after);
-    Restart(next == m_index.begin() ? m_file->m_firstTag : std::prev(next)->offset);
+    Restart(next == m_index.begin() ? nullptr : &*std::prev(next));
 }
 
 std::shared_ptr<const FlvFile> FlvFile::Open(ReadAt read, std::uint64_t size)
@@ -316,6 +333,17 @@ void FlvFile::FindLength()
         if (header->type != kScriptTag && header->size > 0)
             tags.emplace_back(header->milliseconds, header->type);
         at = begin;
+    }
+    if (tags.empty()) {
+        // A file whose last tags state their sizes wrongly is read from its first tag, so that its length is known.
+        FlvBytes bytes(*this);
+        TagHeader header;
+        for (std::uint64_t at = m_firstTag; FindTag(bytes, m_size, at, header) == Step::Tag; at = EndOf(at, header)) {
+            if (header.type != kScriptTag && header.size > 0)
+                tags.emplace_back(header.milliseconds, header.type);
+            if (tags.size() > kLastTags)
+                tags.erase(tags.begin());
+        }
     }
     if (tags.empty())
         return;

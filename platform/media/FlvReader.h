@@ -72,9 +72,12 @@ private:
 
     // The next tag of the stream with its time mended, and the file's time of it.
     std::optional<Header> Advance();
+    // Puts a tag's time between its stream's previous time and the file's end. False for sound that goes back.
+    bool Mend(Header& current) const;
     // The next tag of the stream as the file states it.
     std::optional<Header> NextHeader();
-    void Restart(std::uint64_t offset);
+    // From an entry of the index, or from the beginning.
+    void Restart(const IndexEntry* entry);
 
     const std::shared_ptr<const FlvFile> m_file;
     const FlvStream m_stream;

@@ -3,6 +3,7 @@
 
 #include <gst/app/gstappsrc.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -11,6 +12,12 @@ namespace platform {
 namespace {
 
 constexpr GstClockTime kMillisecond = GST_MSECOND;
+
+// The reader's times are never negative; a time before the origin would become one 585 years ahead.
+GstClockTime Nanoseconds(std::int64_t milliseconds)
+{
+    return static_cast<GstClockTime>(std::max<std::int64_t>(milliseconds, 0)) * kMillisecond;
+}
 
 // What the codec byte of a tag names, and where its frame begins.
 namespace audio {
@@ -36,7 +43,6 @@ constexpr std::uint8_t kVp6 = 4;
 constexpr std::uint8_t kVp6Alpha = 5;
 constexpr std::uint8_t kScreen2 = 6;
 constexpr std::uint8_t kH264 = 7;
-constexpr std::uint8_t kCommandFrame = 5;
 constexpr std::uint8_t kKeyFrame = 1;
 } // namespace video
 
@@ -195,7 +201,8 @@ class FlvStreamSource {
 public:
     FlvStreamSource(const FlvFile& file, FlvStream stream, MediaType caps, std::optional<std::int64_t> duration)
         : m_stream(stream), m_reader(file.ReadStream(stream)), m_codec(CodecOf(stream, *file.First(stream))),
-          m_source(CreateFilter("appsrc")), m_format(CreateFilter("capsfilter"))
+          m_latest(duration.value_or(INT64_MAX / 2)), m_source(CreateFilter("appsrc")),
+          m_format(CreateFilter("capsfilter"))
     {
         if (!m_source || !m_format)
             return;
@@ -206,7 +213,7 @@ public:
         gst_app_src_set_stream_type(source, GST_APP_STREAM_TYPE_SEEKABLE);
         g_object_set(m_source.get(), "format", GST_FORMAT_TIME, nullptr);
         if (duration)
-            gst_app_src_set_duration(source, *duration * kMillisecond);
+            gst_app_src_set_duration(source, Nanoseconds(*duration));
         GstAppSrcCallbacks callbacks = {};
         callbacks.need_data = [](GstAppSrc*, guint, gpointer self) { static_cast<FlvStreamSource*>(self)->Feed(); };
         callbacks.seek_data = [](GstAppSrc*, guint64 time, gpointer self) -> gboolean {
@@ -255,7 +262,7 @@ private:
     {
         const std::uint8_t flags = Byte(tag, 0);
         std::size_t start = 1;
-        GstClockTime shown = tag.milliseconds * kMillisecond;
+        GstClockTime shown = Nanoseconds(tag.milliseconds);
         bool key = true;
         if (m_stream == FlvStream::Audio) {
             if (flags >> 4 == audio::kAac) {
@@ -265,27 +272,24 @@ private:
             }
         } else {
             const std::uint8_t codec = flags & 0x0f;
-            if (flags >> 4 == video::kCommandFrame)
-                return nullptr;
             key = flags >> 4 == video::kKeyFrame;
             if (codec == video::kVp6 || codec == video::kVp6Alpha) {
                 start = 2;
             } else if (codec == video::kH264) {
                 if (Byte(tag, 1) != kFramePacket || tag.body.size() < 5)
                     return nullptr;
-                // A picture is shown later than it is decoded, by as much as its tag states.
+                // A picture is shown later than it is decoded, by as much as its tag states, but within the file.
                 constexpr std::int32_t kSignBit = 1 << 23;
                 const auto raw = static_cast<std::int32_t>(Byte(tag, 2) << 16 | Byte(tag, 3) << 8 | Byte(tag, 4));
                 const std::int32_t offset = raw >= kSignBit ? raw - 2 * kSignBit : raw;
-                shown = static_cast<GstClockTime>(
-                    std::max<std::int64_t>(static_cast<std::int64_t>(tag.milliseconds) + offset, 0) * kMillisecond);
+                shown = Nanoseconds(std::min(tag.milliseconds + offset, m_latest));
                 start = 5;
             }
         }
         if (tag.body.size() <= start)
             return nullptr;
         GstBuffer* frame = BufferOf(std::string_view(tag.body).substr(start));
-        GST_BUFFER_DTS(frame) = tag.milliseconds * kMillisecond;
+        GST_BUFFER_DTS(frame) = Nanoseconds(tag.milliseconds);
         GST_BUFFER_PTS(frame) = shown;
         if (!key)
             GST_BUFFER_FLAG_SET(frame, GST_BUFFER_FLAG_DELTA_UNIT);
@@ -295,6 +299,8 @@ private:
     const FlvStream m_stream;
     const std::unique_ptr<FlvStreamReader> m_reader;
     const std::uint8_t m_codec;
+    // The file's length, in milliseconds.
+    const std::int64_t m_latest;
     const Filter m_source;
     const Filter m_format;
 };
@@ -338,7 +344,7 @@ public:
     std::optional<GstClockTime> Duration() const override
     {
         const std::optional<std::int64_t> duration = m_file->Duration();
-        return duration ? std::optional(*duration * kMillisecond) : std::nullopt;
+        return duration ? std::optional(Nanoseconds(*duration)) : std::nullopt;
     }
 
 private:

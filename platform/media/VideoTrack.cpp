@@ -131,8 +131,9 @@ private:
                                                                GST_BUFFER_PTS(gst_sample_get_buffer(sample)));
         if (!GST_CLOCK_TIME_IS_VALID(start))
             return 0;
-        return static_cast<std::int64_t>(
-            gst_util_uint64_scale_int_round(start + after, m_format.frameRate, GST_SECOND));
+        // The sum cannot wrap, whatever a decoder claims; the file holds the frames to its source's length.
+        const GstClockTime time = std::min<GstClockTime>(start, G_MAXINT64) + std::min<GstClockTime>(after, G_MAXINT64);
+        return static_cast<std::int64_t>(gst_util_uint64_scale_int_round(time, m_format.frameRate, GST_SECOND));
     }
 
     std::int64_t EndOfLast(GstSample* sample) const

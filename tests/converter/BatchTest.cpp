@@ -1,5 +1,6 @@
 #include "tests/converter/ConverterFixture.h"
 #include "tests/converter/LongClip.h"
+#include "tests/mediagraph/FlvTags.h"
 
 #include <filesystem>
 
@@ -97,6 +98,16 @@ TEST_F(BatchTest, AnOutputThatCannotOrMustNotBeWrittenFailsAndLeavesTheInputs)
         EXPECT_THAT(Statuses(), ElementsAre("Ready", "Ready"));
         EXPECT_TRUE(platform::ReadFile(first) == content && platform::ReadFile(second) == content);
     }
+}
+
+TEST_F(BatchTest, ARecordingWhoseClockRestartedConvertsToWhatFollowsItsFirstStamp)
+{
+    const std::string clip = MakeClip(folder / "a.flv", {.seconds = 6});
+    EditFlv(clip, clip, RestartedClock(40, 2500));
+    Open(Texts{clip});
+    EXPECT_THAT(Convert(), IsEmpty());
+    EXPECT_THAT(Statuses(), ElementsAre("Completed"));
+    EXPECT_NEAR(Probe(Output("a.wmv")).seconds, 3.5, 0.2);
 }
 
 } // namespace

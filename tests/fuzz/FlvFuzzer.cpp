@@ -13,7 +13,8 @@ void Fuzz(std::string_view input)
     const std::shared_ptr<const platform::FlvFile> file = platform::FlvFile::Open(read, input.size());
     if (!file)
         return;
-    Require(file->Duration().value_or(0) >= 0, "a length is never negative");
+    Require(file->Duration().value_or(-1) >= 0, "a file that opens has a length, never a negative one");
+    const std::int64_t length = *file->Duration();
     for (const platform::FlvStream stream : {platform::FlvStream::Audio, platform::FlvStream::Video}) {
         const std::unique_ptr<platform::FlvStreamReader> reader = file->ReadStream(stream);
         std::size_t tags = 0;
@@ -21,7 +22,9 @@ void Fuzz(std::string_view input)
         while (const std::optional<platform::FlvTag> tag = reader->Next()) {
             Require(!tag->body.empty() && tag->body.size() < input.size(), "a tag holds data from the file");
             Require(++tags <= mostTags, "each tag is read once");
-            last = std::max(last, tag->milliseconds);
+            Require(tag->milliseconds >= last && tag->milliseconds <= length,
+                    "a stream's time goes on from the origin, and not beyond the length");
+            last = tag->milliseconds;
         }
         Require(reader->End() != platform::FlvEnd::None, "a stream's end has a cause");
         // A seek lands on a tag that was read before, or on the beginning.

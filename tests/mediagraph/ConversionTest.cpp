@@ -108,15 +108,23 @@ TEST_F(ConversionTest, ReadsEveryCodec)
 
 TEST_F(ConversionTest, ReadsVp6)
 {
-    for (const bool alpha : {false, true}) {
-        SCOPED_TRACE(alpha ? "with alpha" : "plain");
-        const MediaFacts facts = Convert(MakeVp6Clip(m_folder / "vp6.flv", alpha));
+    for (const auto& [alpha, command] : {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(alpha ? "with alpha" : "plain") + (command ? " after a command frame" : ""));
+        const MediaFacts facts = Convert(MakeVp6Clip(m_folder / "vp6.flv", alpha, true, command));
         ASSERT_TRUE(facts.video && facts.audio);
         EXPECT_NEAR(facts.seconds, 0.4, 0.2);
-        const std::size_t centre = facts.video->height / 2 * facts.video->width + facts.video->width / 2;
-        const std::string pixel = DecodeFrame(m_output).substr(centre * 4, 3);
-        EXPECT_THAT(std::vector<std::uint8_t>(pixel.begin(), pixel.end()),
-                    testing::ElementsAre(testing::Gt(240), testing::Lt(15), testing::Gt(240)));
+        const int width = facts.video->width;
+        const std::string frame = DecodeFrame(m_output);
+        const auto isMagenta = [&](int row) {
+            const std::string pixel = frame.substr((row * width + width / 2) * 4, 3);
+            return std::uint8_t(pixel[0]) > 240 && std::uint8_t(pixel[1]) < 15 && std::uint8_t(pixel[2]) > 240;
+        };
+        EXPECT_TRUE(isMagenta(facts.video->height / 2));
+        // Cropped to its size, the picture is wider than the frame, and fills its width on black.
+        int rows = 0;
+        for (int row = 0; row < facts.video->height; ++row)
+            rows += isMagenta(row);
+        EXPECT_NEAR(rows, width * kVp6Height / kVp6Width, 4);
     }
 }
 
@@ -159,45 +167,58 @@ TEST_F(ConversionTest, DamageUpToTheEndAborts)
     EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
 }
 
-// Some writers round the times of sound to a frame of the picture, which must not break it up.
+// Some writers round the times of sound to a frame of the picture, which must not break it up. Nor may stamps that run
+// ahead of the samples, as a recorder's clock drifts: such sound is stretched a little.
 TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
 {
     const struct {
         Clip clip;
         std::uint32_t grid;
         double silence;
+        bool drifts = false;
     } cases[] = {
         {{.audioCodec = "aac"}, 100, 0},
         {{.audioCodec = "adpcm_swf", .sampleRate = 22050, .channels = 1}, 67, 0},
         {{.audioCodec = "nellymoser", .sampleRate = 22050, .channels = 1}, 100, 0},
         {{.audioCodec = "aac"}, 0, 1},
+        {FastClock({.audioCodec = "aac", .seconds = 40}), 0, 0, true},
+        {FastClock({.seconds = 40}), 0, 0, true},
     };
-    for (auto [clip, grid, silence] : cases) {
-        SCOPED_TRACE(clip.audioCodec + " " + std::to_string(grid));
-        clip.seconds = 6;
+    for (auto [clip, grid, silence, drifts] : cases) {
+        SCOPED_TRACE(clip.audioCodec + " " + std::to_string(grid) + (drifts ? " drifting" : ""));
+        clip.seconds = std::max(clip.seconds, 6.0);
         const std::string original = Make(clip);
-        const std::string source = EditFlv(original, m_folder / "rounded.flv", [grid](FlvFile& file) {
-            std::erase_if(file.tags, [grid](const FlvTag& tag) {
-                return grid == 0 && tag.kind == FlvTag::Audio && tag.milliseconds >= 2000 && tag.milliseconds < 3000;
+        const std::string source = EditFlv(original, m_folder / "rounded.flv", [&](FlvFile& file) {
+            std::erase_if(file.tags, [&](const FlvTag& tag) {
+                return silence > 0 && tag.kind == FlvTag::Audio && tag.milliseconds >= 2000 && tag.milliseconds < 3000;
             });
             for (FlvTag& tag : file.tags) {
                 if (grid > 0 && tag.kind == FlvTag::Audio)
                     tag.milliseconds = (tag.milliseconds + grid / 2) / grid * grid;
             }
+            if (drifts)
+                FastSoundStamps()(file);
         });
-        EXPECT_NEAR(Convert(source, ProfileNamed("Compact video")).seconds, StreamsEnd(original), 0.2);
+        const double seconds = Convert(source, ProfileNamed("Compact video")).seconds;
+        EXPECT_NEAR(seconds, StreamsEnd(original) * (drifts ? kClockDrift : 1), 0.2);
         // The encoder's first and last frames are padded with silence.
         const std::string log = support::Run({"ffmpeg", "-nostdin", "-nostats", "-i", m_output, "-af",
                                               "silencedetect=n=-40dB:d=0.005", "-f", "null", "-"});
         double heard = 0;
+        double longest = 0;
         for (std::size_t at = log.find("silence_start: "); at != std::string::npos;
              at = log.find("silence_start: ", at + 1)) {
             const double start = std::stod(log.substr(at + 15));
             const std::size_t end = log.find("silence_duration: ", at);
-            if (start > 0.1 && start < 5.5 && end != std::string::npos)
+            if (start > 0.1 && start < seconds - 0.5 && end != std::string::npos) {
                 heard += std::stod(log.substr(end + 18));
+                longest = std::max(longest, std::stod(log.substr(end + 18)));
+            }
         }
         EXPECT_NEAR(heard, silence, 0.1);
+        if (silence == 0) {
+            EXPECT_LE(longest, 0.02);
+        }
     }
 }
 

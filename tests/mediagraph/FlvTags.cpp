@@ -1,10 +1,12 @@
 #include "tests/mediagraph/FlvTags.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -130,17 +132,56 @@ std::string EditFlv(const std::string& original, const std::string& copy, const 
     return copy;
 }
 
-std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata)
+std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata, bool command)
 {
     MakeClip(path, {.width = kVp6Width, .height = kVp6Height, .seconds = 0.4});
-    return EditFlv(path, path, [alpha, metadata](FlvFile& file) {
+    return EditFlv(path, path, [alpha, metadata, command](FlvFile& file) {
         if (!metadata)
             std::erase_if(file.tags, kIsMetadata);
         for (FlvTag& tag : file.tags) {
             if (tag.kind == FlvTag::Video)
                 tag.body = Vp6Tag(alpha);
         }
+        // Its second byte would say that nothing is cropped.
+        const std::string commandFrame{alpha ? '\x55' : '\x54', '\0'};
+        if (command)
+            file.tags.insert(std::ranges::find(file.tags, FlvTag::Video, &FlvTag::kind),
+                             {FlvTag::Video, 0, commandFrame});
     });
+}
+
+FlvEdit RestartedClock(std::size_t tags, std::uint32_t milliseconds)
+{
+    return [tags, milliseconds](FlvFile& file) {
+        std::size_t stamped = 0;
+        for (auto tag = file.tags.begin(); tag != file.tags.end() && stamped < tags; ++tag) {
+            if (tag->kind != FlvTag::Metadata) {
+                tag->milliseconds += milliseconds;
+                ++stamped;
+            }
+        }
+    };
+}
+
+Clip FastClock(Clip clip)
+{
+    const auto filter = std::ranges::find(clip.options, "-af");
+    const std::string tempo = platform::Format("atempo=%.3f", kClockDrift);
+    if (filter == clip.options.end())
+        clip.options.insert(clip.options.end(), {"-af", tempo});
+    else
+        *std::next(filter) += "," + tempo;
+    return clip;
+}
+
+FlvEdit FastSoundStamps()
+{
+    return [](FlvFile& file) {
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Audio)
+                tag.milliseconds = static_cast<std::uint32_t>(std::lround(tag.milliseconds * kClockDrift));
+        }
+    };
 }
 
 const std::vector<Flaw>& HarmlessFlaws()
@@ -222,6 +263,8 @@ const std::vector<FlawedClip>& FlawedClips()
          30},
         {"cut off, with no length stated", FlashingClip(30), Dropping(kIsMetadata),
          [](std::string& bytes) { bytes.resize(TagOffsetAt(bytes, 10000) + 100); }, 10},
+        {"a clock restarted after 40 tags", FlashingClip(20), RestartedClock(40, 2000), {}, 18},
+        {"sound stamped 0.6 % fast", FastClock(FlashingClip(30)), FastSoundStamps(), {}, 30 * kClockDrift},
     };
     return clips;
 }

@@ -33,8 +33,17 @@ std::string EditFlv(const std::string& original, const std::string& copy, const 
 // whole macroblocks. Gives the path back.
 inline constexpr int kVp6Width = 60;
 inline constexpr int kVp6Height = 40;
-// Without `metadata` only the tags tell the picture's size.
-std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata = true);
+// Without `metadata` only the tags tell the picture's size. A `command` frame, which holds no picture, may come first.
+std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata = true, bool command = false);
+
+// Stamps the first tags later, as a recorder does that restarts its clock after them. Only the time from the first
+// stamp on is left.
+FlvEdit RestartedClock(std::size_t tags, std::uint32_t milliseconds);
+
+// A tone whose samples last 0.6 % less than its stamps, as a recorder's clock drifts. Its stamps end after `seconds`.
+Clip FastClock(Clip clip);
+inline constexpr double kClockDrift = 1.006;
+FlvEdit FastSoundStamps();
 
 struct Flaw {
     const char* name;

@@ -55,9 +55,14 @@ protected:
         std::string magenta;
         for (int i = 0; i < kVp6Width * kVp6Height; ++i)
             magenta.append("\xff\x00\xff\xff", 4);
-        for (const auto& [alpha, metadata] : {std::pair(false, true), {true, true}, {false, false}}) {
-            SCOPED_TRACE(std::string(alpha ? "VP6 with alpha" : "VP6") + (metadata ? "" : " without metadata"));
-            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha, metadata));
+        for (const auto& [alpha, metadata, command] : {std::tuple(false, true, false),
+                                                       {true, true, false},
+                                                       {false, false, false},
+                                                       {false, false, true},
+                                                       {true, true, true}}) {
+            SCOPED_TRACE(std::string(alpha ? "VP6 with alpha" : "VP6") + (metadata ? "" : " without metadata") +
+                         (command ? " after a command frame" : ""));
+            const MediaGraphPtr graph = OpenPlayback(MakeVp6Clip(m_folder / "vp6.flv", alpha, metadata, command));
             ASSERT_TRUE(graph);
             EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
             BitmapInfoHeader header;
@@ -360,6 +365,19 @@ TEST_F(PlaybackTest, FlawedFilesKeepTheirLengthAndStep)
         ASSERT_TRUE(graph->SetCurrentPosition(1.7) && WaitUntil(white));
         EXPECT_NEAR(graph->GetCurrentPosition().value(), 2.2, 0.28);
     }
+}
+
+TEST_F(PlaybackTest, ARecordingWhoseClockRestartedEndsAfterWhatFollowsItsFirstStamp)
+{
+    const SoundServer server;
+    const std::string clip = Make({.seconds = 6});
+    EditFlv(clip, clip, RestartedClock(40, 2500));
+    const MediaGraphPtr graph = OpenPlayback(clip);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->GetDuration().value(), 3.5, 0.2);
+    const auto start = Clock::now();
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    EXPECT_NEAR(SecondsSince(start), 3.5, 0.5);
 }
 
 TEST_F(PlaybackTest, DamageUpToTheEndAborts)

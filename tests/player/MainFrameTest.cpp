@@ -159,6 +159,18 @@ TEST_F(Player, AnErrorInTheMiddleOfAFileIsReportedAndTheListGoesOn)
     EXPECT_THAT(user.TakeMessages(), ElementsAre(kGraphError));
 }
 
+TEST_F(Player, ARecordingWhoseClockRestartedEndsAfterWhatFollowsItsFirstStamp)
+{
+    const std::string clip = support::MakeClip(folder / "a.flv", {.seconds = 6});
+    support::EditFlv(clip, clip, support::RestartedClock(40, 2500));
+    QElapsedTimer played;
+    played.start();
+    Start({clip});
+    ASSERT_TRUE(WaitUntil([&] { return closed; }, std::chrono::seconds(20)));
+    EXPECT_NEAR(static_cast<double>(played.elapsed()) / 1000, 3.5, 1);
+    EXPECT_THAT(user.TakeMessages(), IsEmpty());
+}
+
 TEST_F(Player, WithoutAListPlayAsksForAFileAndItsEndOnlyStops)
 {
     const std::string clip = support::MakeClip(folder / "two words.flv");
