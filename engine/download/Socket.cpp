@@ -49,20 +49,23 @@ bool WaitFor(int socket, short events, const SockWait& wait)
     }
 }
 
-// Tries before it waits, so that a fast connection costs one system call for each block.
+// Tries before it waits, so that a fast connection costs one system call for each block. It waits at most once, so
+// that its time-out bounds it: a socket that is ready and then moves nothing, as a splice does at an urgent mark, would
+// otherwise wake it again at once, for ever.
 template <typename Transfer>
 std::optional<std::size_t> TransferTimed(int socket, short events, const SockWait& wait, Transfer transfer)
 {
-    do {
+    for (bool waited = false;; waited = true) {
         const std::ptrdiff_t count = transfer();
         if (count >= 0)
             return count;
-        if (count != -EWOULDBLOCK) {
+        if (count != -EWOULDBLOCK || waited) {
             SockSetError(static_cast<int>(-count));
-            break;
+            return std::nullopt;
         }
-    } while (WaitFor(socket, events, wait));
-    return std::nullopt;
+        if (!WaitFor(socket, events, wait))
+            return std::nullopt;
+    }
 }
 
 std::optional<in_addr> LookUp(const std::string& host)

@@ -5,6 +5,7 @@
 #include "tests/support/Wait.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -16,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::UniqueFd;
 using support::kPatience;
+using support::ScriptedServer;
 using testing::FieldsAre;
 using testing::Optional;
 
@@ -113,6 +115,36 @@ TEST(Socket, APeerThatRefusesOrHasGoneIsAnErrorAndNoSignal)
     const UniqueFd socket = NewSocket();
     ASSERT_TRUE(SockConnectHost(socket.Get(), "127.0.0.1", server.Port(), {kPatience}));
     EXPECT_TRUE(support::WaitUntil([&] { return SockSend(socket.Get(), "x") == -EPIPE; }));
+}
+
+TEST(Socket, ASpliceEndsAtOnceAtAnUrgentMarkAndAReceiveStepsOverIt)
+{
+    const support::ScriptedServer server([](ScriptedServer::Connection& client) {
+        if (client.Write("ab") && client.WriteUrgent('!') && client.Write("cd"))
+            client.Hold();
+    });
+    const UniqueFd socket = NewSocket();
+    ASSERT_TRUE(SockConnectHost(socket.Get(), "127.0.0.1", server.Port(), {kPatience}));
+    std::array<int, 2> pipe{};
+    ASSERT_EQ(pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK), 0);
+    const UniqueFd pipeOut(pipe[0]);
+    const UniqueFd pipeIn(pipe[1]);
+
+    std::stop_source stop;
+    auto moved = std::async(std::launch::async, [&] {
+        const std::optional<std::size_t> beforeMark = SockSpliceTimed(socket.Get(), pipeIn.Get(), 100, {kForever});
+        const std::optional<std::size_t> atMark =
+            SockSpliceTimed(socket.Get(), pipeIn.Get(), 100, {kForever, stop.get_token()});
+        return std::pair(beforeMark, atMark ? 0 : SockGetError());
+    });
+    if (moved.wait_for(2s) != std::future_status::ready)
+        stop.request_stop();
+    EXPECT_EQ(moved.get(), std::pair(std::optional<std::size_t>(2), EWOULDBLOCK));
+
+    std::array<char, 100> bytes{};
+    EXPECT_EQ(read(pipeOut.Get(), bytes.data(), bytes.size()), 2);
+    EXPECT_THAT(SockRecvTimed(socket.Get(), bytes, {kPatience}), Optional(2));
+    EXPECT_EQ(std::string_view(bytes.data(), 2), "cd");
 }
 
 TEST(Socket, AGracefulCloseLetsThePeerFinish)
