@@ -143,8 +143,12 @@ bool SockClose(platform::UniqueFd socket, bool immediate)
 {
     if (!immediate) {
         shutdown(socket.Get(), SHUT_WR);
+        // One time-out for the whole drain, as a peer may send for ever.
+        const auto deadline = std::chrono::steady_clock::now() + kDrainTimeout;
         std::array<char, kDrainBlockSize> discarded;
-        while (SockRecvTimed(socket.Get(), discarded, {kDrainTimeout}).value_or(0) > 0) {
+        for (std::chrono::milliseconds left = kDrainTimeout;
+             left.count() > 0 && SockRecvTimed(socket.Get(), discarded, {left}).value_or(0) > 0;
+             left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())) {
         }
         shutdown(socket.Get(), SHUT_RDWR);
     }

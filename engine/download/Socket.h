@@ -29,7 +29,8 @@ int SockSetError(int code);
 
 platform::UniqueFd SockCreate(int family, int type, int protocol);
 bool SockSetReuseAddr(int socket);
-// Unless it is immediate, first reads what the peer still sends, so that the peer sees an end and not a reset.
+// Unless it is immediate, first reads what the peer still sends for up to 4 s, so that the peer sees an end and not a
+// reset.
 bool SockClose(platform::UniqueFd socket, bool immediate);
 
 // These two never wait. They give the number of bytes, or the error negated.

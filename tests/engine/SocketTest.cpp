@@ -160,6 +160,23 @@ TEST(Socket, AGracefulCloseLetsThePeerFinish)
     EXPECT_TRUE(written.get_future().get());
 }
 
+TEST(Socket, AGracefulCloseEndsWhileThePeerSendsOnAndOn)
+{
+    const support::ScriptedServer server([](ScriptedServer::Connection& client) {
+        while (client.Write(std::string(1000, 'x')))
+            std::this_thread::sleep_for(10ms);
+    });
+    UniqueFd socket = NewSocket();
+    ASSERT_TRUE(SockConnectHost(socket.Get(), "127.0.0.1", server.Port(), {kPatience}));
+    const int descriptor = socket.Get();
+    auto closed = std::async(std::launch::async, [&] { return SockClose(std::move(socket), false); });
+    const bool inTime = closed.wait_for(8s) == std::future_status::ready;
+    if (!inTime)
+        shutdown(descriptor, SHUT_RDWR);
+    EXPECT_TRUE(inTime);
+    EXPECT_TRUE(closed.get());
+}
+
 TEST(SockReader, ReadsLinesAcrossFills)
 {
     SockReader reader = ReaderOf("abc\r\nabc\na\rb\nabcde\nabcdef\nend", 2);
