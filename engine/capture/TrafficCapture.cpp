@@ -186,7 +186,6 @@ void CTrafficCapture::UrlQueue::Push(std::string url)
             std::fprintf(stderr, "Addresses are dropped while %zu wait for the window\n", kMaxWaitingUrls);
         return;
     }
-    m_dropping = false;
     m_urls.push_back(std::move(url));
     m_arrived.notify_one();
 }
@@ -198,6 +197,9 @@ std::optional<std::string> CTrafficCapture::UrlQueue::Pop(const std::stop_token&
         return std::nullopt;
     std::string url = std::move(m_urls.front());
     m_urls.pop_front();
+    // A flood goes on while the window takes an address now and then, so only an empty queue ends it.
+    if (m_urls.empty())
+        m_dropping = false;
     return url;
 }
 
@@ -205,4 +207,5 @@ void CTrafficCapture::UrlQueue::Clear()
 {
     const std::lock_guard lock(m_mutex);
     m_urls.clear();
+    m_dropping = false;
 }

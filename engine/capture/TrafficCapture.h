@@ -65,7 +65,7 @@ private:
     // The addresses that wait for the window, in the order of their frames, each once.
     class UrlQueue {
     public:
-        // Standard error tells when it is full, once until it has room again.
+        // Standard error tells when it is full, once until the window has taken all that waited.
         void Push(std::string url);
         // None at a stop.
         std::optional<std::string> Pop(const std::stop_token& stop);

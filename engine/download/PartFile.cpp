@@ -100,7 +100,13 @@ std::optional<std::size_t> PartFile::AppendFrom(int socket, std::size_t wanted, 
 {
     if (!m_takesPipes || (!m_pipeIn && !OpenPipe()))
         return std::nullopt;
-    const std::size_t count = SockSpliceTimed(socket, m_pipeIn.Get(), std::min(wanted, m_pipeSize), wait).value_or(0);
+    const std::optional<std::size_t> spliced =
+        SockSpliceTimed(socket, m_pipeIn.Get(), std::min(wanted, m_pipeSize), wait);
+    // Splicing stops at an urgent mark: there it moves nothing, and answers 0 as at the end once the peer has closed.
+    // A plain read steps over the mark, or finds the end.
+    if (spliced == 0U || (!spliced && SockGetError() == EWOULDBLOCK))
+        return std::nullopt;
+    const std::size_t count = spliced.value_or(0);
     for (std::size_t written = 0; written < count;) {
         ssize_t moved = splice(m_pipeOut.Get(), nullptr, m_file.Get(), nullptr, count - written, SPLICE_F_MOVE);
         if (moved < 0 && errno == EINVAL) {

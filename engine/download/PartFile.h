@@ -22,8 +22,9 @@ public:
     // Offset 0 empties the file; any other must be its size. Fails while another download writes the file.
     bool Open(std::uint64_t offset);
     // Moves at most `wanted` bytes that the socket brings into the file through a pipe, so that they do not pass
-    // through the program's memory: the number written, 0 when none came or the file took no more. None when the file
-    // cannot be written that way; nothing has then been taken from the socket.
+    // through the program's memory: the number written, 0 when the wait failed or the file took no more. None when the
+    // file cannot be written that way, or the socket gives a pipe nothing, as at its end or at an urgent mark; nothing
+    // has then been taken from the socket, and a plain read goes on.
     std::optional<std::size_t> AppendFrom(int socket, std::size_t wanted, const SockWait& wait);
     bool Append(std::string_view bytes);
     // Makes it the file at the save path. After a failure both files are still there. Fails when the part file at the

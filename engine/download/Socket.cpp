@@ -49,20 +49,23 @@ bool WaitFor(int socket, short events, const SockWait& wait)
     }
 }
 
-// Tries before it waits, so that a fast connection costs one system call for each block.
+// Tries before it waits, so that a fast connection costs one system call for each block. It waits at most once, so
+// that its time-out bounds it: a socket that is ready and then moves nothing, as a splice does at an urgent mark, would
+// otherwise wake it again at once, for ever.
 template <typename Transfer>
 std::optional<std::size_t> TransferTimed(int socket, short events, const SockWait& wait, Transfer transfer)
 {
-    do {
+    for (bool waited = false;; waited = true) {
         const std::ptrdiff_t count = transfer();
         if (count >= 0)
             return count;
-        if (count != -EWOULDBLOCK) {
+        if (count != -EWOULDBLOCK || waited) {
             SockSetError(static_cast<int>(-count));
-            break;
+            return std::nullopt;
         }
-    } while (WaitFor(socket, events, wait));
-    return std::nullopt;
+        if (!WaitFor(socket, events, wait))
+            return std::nullopt;
+    }
 }
 
 std::optional<in_addr> LookUp(const std::string& host)
@@ -140,8 +143,12 @@ bool SockClose(platform::UniqueFd socket, bool immediate)
 {
     if (!immediate) {
         shutdown(socket.Get(), SHUT_WR);
+        // One time-out for the whole drain, as a peer may send for ever.
+        const auto deadline = std::chrono::steady_clock::now() + kDrainTimeout;
         std::array<char, kDrainBlockSize> discarded;
-        while (SockRecvTimed(socket.Get(), discarded, {kDrainTimeout}).value_or(0) > 0) {
+        for (std::chrono::milliseconds left = kDrainTimeout;
+             left.count() > 0 && SockRecvTimed(socket.Get(), discarded, {left}).value_or(0) > 0;
+             left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())) {
         }
         shutdown(socket.Get(), SHUT_RDWR);
     }

@@ -29,17 +29,19 @@ int SockSetError(int code);
 
 platform::UniqueFd SockCreate(int family, int type, int protocol);
 bool SockSetReuseAddr(int socket);
-// Unless it is immediate, first reads what the peer still sends, so that the peer sees an end and not a reset.
+// Unless it is immediate, first reads what the peer still sends for up to 4 s, so that the peer sees an end and not a
+// reset.
 bool SockClose(platform::UniqueFd socket, bool immediate);
 
 // These two never wait. They give the number of bytes, or the error negated.
 std::ptrdiff_t SockRecv(int socket, std::span<char> buffer);
 std::ptrdiff_t SockSend(int socket, std::string_view bytes);
 
+// The timed transfers wait at most once. A socket that is ready and then moves nothing fails them with EWOULDBLOCK.
 // 0 when the peer has closed.
 std::optional<std::size_t> SockRecvTimed(int socket, std::span<char> buffer, const SockWait& wait);
 // Moves what has come, at most `length` bytes, into a pipe, which spares the program a copy. 0 when the peer has
-// closed.
+// closed, and also at an urgent mark that the peer closed after: only a plain receive steps over the urgent byte.
 std::optional<std::size_t> SockSpliceTimed(int socket, int pipe, std::size_t length, const SockWait& wait);
 std::optional<std::size_t> SockSendTimed(int socket, std::string_view bytes, const SockWait& wait);
 // The number of bytes that went; fewer than all is a failure.

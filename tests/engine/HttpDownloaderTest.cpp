@@ -334,6 +334,40 @@ TEST_F(HttpDownloader, SurvivesCutsAtRandomPoints)
     EXPECT_TRUE(Saved() == file);
 }
 
+TEST_F(HttpDownloader, StepsOverAnUrgentByteAnywhereInTheBody)
+{
+    const std::string file = RandomBytes(300'000);
+    m_engine.SetNotifyWindow({}, 0);
+    for (const std::size_t begin : {std::size_t{0}, std::size_t{100'000}}) {
+        for (const std::size_t urgentAt : {begin, (begin + file.size()) / 2, file.size() - 1}) {
+            SCOPED_TRACE(platform::Format("from %zu, urgent byte before %zu", begin, urgentAt));
+            RemoveFiles();
+            if (begin > 0)
+                WritePart(file.substr(0, begin));
+            const ScriptedServer server([&](ScriptedServer::Connection& client) {
+                client.ReadRequest();
+                const std::string reply =
+                    begin > 0 ? PartialReply(file, begin, file.size()) : HttpReply("200 OK", file);
+                const std::size_t mark = reply.size() - (file.size() - urgentAt);
+                if (client.Write(reply.substr(0, mark)) && client.WriteUrgent('!'))
+                    client.Write(reply.substr(mark));
+            });
+
+            auto result = std::async(std::launch::async, [&] { return Download(server.Url("/a.flv")); });
+            const bool inTime = result.wait_for(2s) == std::future_status::ready;
+            if (!inTime)
+                m_engine.Stop();
+            EXPECT_TRUE(inTime);
+            EXPECT_EQ(result.get(), Done);
+            m_engine.ResetStop();
+            EXPECT_TRUE(Saved() == file);
+            const std::vector<std::string> requests = server.Received();
+            ASSERT_THAT(requests, SizeIs(1));
+            EXPECT_EQ(requests[0].find("Range: bytes=100000-") != std::string::npos, begin > 0);
+        }
+    }
+}
+
 TEST_F(HttpDownloader, SurvivesStopsAndKillsAtRandomPoints)
 {
     const support::Nginx nginx;

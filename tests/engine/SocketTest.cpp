@@ -5,6 +5,7 @@
 #include "tests/support/Wait.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -16,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::UniqueFd;
 using support::kPatience;
+using support::ScriptedServer;
 using testing::FieldsAre;
 using testing::Optional;
 
@@ -115,6 +117,36 @@ TEST(Socket, APeerThatRefusesOrHasGoneIsAnErrorAndNoSignal)
     EXPECT_TRUE(support::WaitUntil([&] { return SockSend(socket.Get(), "x") == -EPIPE; }));
 }
 
+TEST(Socket, ASpliceEndsAtOnceAtAnUrgentMarkAndAReceiveStepsOverIt)
+{
+    const support::ScriptedServer server([](ScriptedServer::Connection& client) {
+        if (client.Write("ab") && client.WriteUrgent('!') && client.Write("cd"))
+            client.Hold();
+    });
+    const UniqueFd socket = NewSocket();
+    ASSERT_TRUE(SockConnectHost(socket.Get(), "127.0.0.1", server.Port(), {kPatience}));
+    std::array<int, 2> pipe{};
+    ASSERT_EQ(pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK), 0);
+    const UniqueFd pipeOut(pipe[0]);
+    const UniqueFd pipeIn(pipe[1]);
+
+    std::stop_source stop;
+    auto moved = std::async(std::launch::async, [&] {
+        const std::optional<std::size_t> beforeMark = SockSpliceTimed(socket.Get(), pipeIn.Get(), 100, {kForever});
+        const std::optional<std::size_t> atMark =
+            SockSpliceTimed(socket.Get(), pipeIn.Get(), 100, {kForever, stop.get_token()});
+        return std::pair(beforeMark, atMark ? 0 : SockGetError());
+    });
+    if (moved.wait_for(2s) != std::future_status::ready)
+        stop.request_stop();
+    EXPECT_EQ(moved.get(), std::pair(std::optional<std::size_t>(2), EWOULDBLOCK));
+
+    std::array<char, 100> bytes{};
+    EXPECT_EQ(read(pipeOut.Get(), bytes.data(), bytes.size()), 2);
+    EXPECT_THAT(SockRecvTimed(socket.Get(), bytes, {kPatience}), Optional(2));
+    EXPECT_EQ(std::string_view(bytes.data(), 2), "cd");
+}
+
 TEST(Socket, AGracefulCloseLetsThePeerFinish)
 {
     std::promise<bool> written;
@@ -126,6 +158,23 @@ TEST(Socket, AGracefulCloseLetsThePeerFinish)
     ASSERT_TRUE(SockConnectHost(socket.Get(), "127.0.0.1", server.Port(), {kPatience}));
     EXPECT_TRUE(SockClose(std::move(socket), false));
     EXPECT_TRUE(written.get_future().get());
+}
+
+TEST(Socket, AGracefulCloseEndsWhileThePeerSendsOnAndOn)
+{
+    const support::ScriptedServer server([](ScriptedServer::Connection& client) {
+        while (client.Write(std::string(1000, 'x')))
+            std::this_thread::sleep_for(10ms);
+    });
+    UniqueFd socket = NewSocket();
+    ASSERT_TRUE(SockConnectHost(socket.Get(), "127.0.0.1", server.Port(), {kPatience}));
+    const int descriptor = socket.Get();
+    auto closed = std::async(std::launch::async, [&] { return SockClose(std::move(socket), false); });
+    const bool inTime = closed.wait_for(8s) == std::future_status::ready;
+    if (!inTime)
+        shutdown(descriptor, SHUT_RDWR);
+    EXPECT_TRUE(inTime);
+    EXPECT_TRUE(closed.get());
 }
 
 TEST(SockReader, ReadsLinesAcrossFills)

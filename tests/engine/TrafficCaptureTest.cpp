@@ -1,6 +1,8 @@
 #include "engine/capture/TrafficCapture.h"
 #include "engine/download/HttpDownloader.h"
 #include "engine/download/Socket.h"
+#include "platform/core/Text.h"
+#include "tests/support/ErrorOutput.h"
 #include "tests/support/NetworkNamespace.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/Proxies.h"
@@ -206,6 +208,61 @@ TEST_F(TrafficCapture, ReadsOnWhileTheWindowHoldsAnAddress)
     m_reports.clear();
     ASSERT_TRUE(support::WaitUntil([this] { return !m_reports.empty(); }));
     EXPECT_THAT(m_reports.front().Data<std::string>(), testing::Pointee(second));
+}
+
+TEST_F(TrafficCapture, SaysOnceThatAddressesAreDroppedUntilTheWindowHasTakenAllThatWaited)
+{
+    Start("client0");
+    const platform::UniqueFd sender(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in discard{AF_INET, htons(9), {inet_addr(NetworkNamespace::kServerAddress)}};
+    const auto send = [&](const std::string& bytes) {
+        sendto(sender.Get(), bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&discard),
+               sizeof discard);
+    };
+    std::size_t sent = 0;
+    const auto sendNew = [&](std::size_t count) {
+        while (count > 0) {
+            std::string datagram;
+            for (; count > 0 && datagram.size() < 1000; --count)
+                datagram += platform::Format("http://192.0.2.2/%zu.flv ", sent++);
+            send(datagram);
+        }
+    };
+    // Every address that came before the last one sent has been dealt with once it is reported.
+    const auto takeAll = [&] {
+        const std::string last = platform::Format("http://192.0.2.2/last%zu.flv", sent++);
+        return support::WaitUntil([&] {
+            const bool arrived = std::ranges::any_of(
+                m_reports, [&](const platform::Message& report) { return *report.Data<std::string>() == last; });
+            m_reports.clear();
+            send(last);
+            return arrived;
+        });
+    };
+    support::ErrorOutput errors;
+    const auto warnings = [&errors] {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = errors.Text().find("Addresses are dropped", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
+
+    // Once the queue is full, the window takes an address now and then, while far more come.
+    sendNew(CTrafficCapture::kMaxWaitingUrls + 100);
+    ASSERT_TRUE(support::WaitUntil([&] { return warnings() > 0; }));
+    for (int round = 0; round < 20; ++round) {
+        m_reports.clear();
+        ASSERT_TRUE(support::WaitUntil([this] { return !m_reports.empty(); }));
+        sendNew(10);
+    }
+    ASSERT_TRUE(takeAll());
+    EXPECT_EQ(warnings(), 1);
+
+    // Then it has room again, until the next flood.
+    sendNew(CTrafficCapture::kMaxWaitingUrls + 100);
+    ASSERT_TRUE(support::WaitUntil([&] { return warnings() > 1; }));
+    ASSERT_TRUE(takeAll());
+    EXPECT_EQ(warnings(), 2);
 }
 
 TEST_F(TrafficCapture, OutlivesAnUnpluggedAdapter)

@@ -1,20 +1,17 @@
 #include "platform/core/Paths.h"
-#include "platform/core/UniqueFd.h"
 #include "tests/mainapp/MainDlgFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorOutput.h"
 #include "tests/support/OtherUser.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <array>
 #include <csignal>
 #include <cstring>
-#include <system_error>
 
 namespace {
 
+using support::ErrorOutput;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using enum DownloadStatus;
@@ -26,34 +23,6 @@ std::string SettingsText()
 {
     return platform::ReadFile(platform::ConfigFolder() + "Orvanel/Kestrune.conf").value_or("");
 }
-
-// Standard error goes into a pipe while it lives, which a test can read as it goes.
-class ErrorOutput {
-public:
-    ErrorOutput()
-    {
-        std::array<int, 2> ends{};
-        if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0)
-            throw std::system_error(errno, std::generic_category());
-        m_reader = platform::UniqueFd(ends[0]);
-        const platform::UniqueFd writer(ends[1]);
-        dup2(writer.Get(), STDERR_FILENO);
-    }
-    ~ErrorOutput() { dup2(m_saved.Get(), STDERR_FILENO); }
-
-    const std::string& Text()
-    {
-        std::array<char, 4096> block{};
-        for (ssize_t count; (count = read(m_reader.Get(), block.data(), block.size())) > 0;)
-            m_text.append(block.data(), count);
-        return m_text;
-    }
-
-private:
-    const platform::UniqueFd m_saved{dup(STDERR_FILENO)};
-    platform::UniqueFd m_reader;
-    std::string m_text;
-};
 
 std::string AutostartText()
 {

@@ -38,6 +38,11 @@ bool ScriptedServer::Connection::Write(std::string_view bytes)
     return true;
 }
 
+bool ScriptedServer::Connection::WriteUrgent(char byte)
+{
+    return TEMP_FAILURE_RETRY(send(m_socket, &byte, 1, MSG_OOB | MSG_NOSIGNAL)) == 1;
+}
+
 void ScriptedServer::Connection::Hold()
 {
     Read(std::string::npos);

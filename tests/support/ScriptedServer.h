@@ -28,6 +28,8 @@ public:
         std::string ReadUntil(std::string_view end);
         std::string ReadRequest() { return ReadUntil("\r\n\r\n"); }
         bool Write(std::string_view bytes);
+        // One byte of TCP urgent data, which marks its place in the stream.
+        bool WriteUrgent(char byte);
         // Keeps the connection open and silent for as long as the client stays.
         void Hold();
 
