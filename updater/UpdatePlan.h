@@ -23,10 +23,10 @@ std::string UpdateFolder(const std::string& suiteFolder);
 
 // Appended to a file's URL and to its path, for the file's signature: the one downloaded, and the one kept beside the
 // installed file. A file of the manifest never bears this ending.
-inline constexpr std::string_view kSignatureSuffix = ".minisig";
+inline constexpr char kSignatureSuffix[] = ".minisig";
 inline std::string SignaturePath(const std::string& path)
 {
-    return path + std::string(kSignatureSuffix);
+    return path + kSignatureSuffix;
 }
 
 // None for an unknown keyword, for a name that is not a plain file name or is a signature's, and for a path that is

@@ -93,8 +93,7 @@ bool Updater::DownloadNextFile(const platform::MessageTarget& window, platform::
     const UpdateFileEntry& entry = m_entries[m_nextEntry++];
     // The signature comes first, and tells whether the file is worth waiting for.
     m_engine.SetNotifyWindow({}, message);
-    if (!Download(entry.Url + std::string(kSignatureSuffix), SignaturePath(entry.DownloadPath), kLargestSignature,
-                  stop) ||
+    if (!Download(entry.Url + kSignatureSuffix, SignaturePath(entry.DownloadPath), kLargestSignature, stop) ||
         !SignatureAdmits(entry, m_site.Publishers))
         return Fail();
     m_engine.SetNotifyWindow(window, message, ReadableProgress());

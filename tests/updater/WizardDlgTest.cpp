@@ -3,6 +3,7 @@
 #include "engine/settings/CurrentVersion.h"
 #include "engine/settings/StoredProxy.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "resources/updater/Strings.h"
 #include "tests/support/Proxies.h"
 #include "tests/support/ScriptedServer.h"
@@ -21,7 +22,6 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 
 namespace {
 
@@ -33,15 +33,16 @@ using support::WaitUntil;
 constexpr char kOldVersion[] = "2.0.20070925";
 constexpr char kLeavesAMark[] = "#!/bin/sh\ntouch \"$0.ran\"\n";
 
-// What the responses to all but the manifest and the signatures brought, by a log in nginx's "combined" format.
-std::uintmax_t FileBytesServed(const std::string& log)
+// What the responses to all but the manifest and the signatures brought, by a log in nginx's "combined" format:
+// 127.0.0.1 - - [30/Dec/2026:12:00:00 +0000] "GET /file0 HTTP/1.1" 200 16777216 "-" "-"
+std::uint64_t FileBytesServed(const std::string& log)
 {
-    static const std::regex kResponse(R"re("GET (\S+) [^"]*" \d+ (\d+))re");
-    std::uintmax_t bytes = 0;
-    for (std::sregex_iterator response(log.begin(), log.end(), kResponse), end; response != end; ++response) {
-        const std::string path = (*response)[1];
-        if (!path.ends_with(".minisig") && !path.ends_with(".ini"))
-            bytes += std::stoull((*response)[2]);
+    enum Field { Path = 6, Bytes = 9 };
+    std::uint64_t bytes = 0;
+    for (const std::string_view line : platform::Split(log, "\n")) {
+        const std::vector<std::string_view> fields = platform::Split(line, " ");
+        if (fields.size() > Bytes && !fields[Path].ends_with(".minisig") && !fields[Path].ends_with(".ini"))
+            bytes += platform::ParseUnsigned(fields[Bytes]).value();
     }
     return bytes;
 }
@@ -231,10 +232,10 @@ TEST_F(Wizard, AnOlderProgramIsRefusedWhateverVersionTheManifestStates)
     }
 }
 
-TEST_F(Wizard, FetchesNoFileThatItsSignatureFailsAndKeepsNothingOfAFailedUpdate)
+TEST_F(Wizard, FetchesNoFileWhoseSignatureFailsAndKeepsNothingOfAFailedUpdate)
 {
-    constexpr std::uintmax_t kFileSize = 16 << 20;
-    constexpr std::uintmax_t kMebibyte = 1 << 20;
+    constexpr std::uint64_t kFileSize = 16 << 20;
+    constexpr std::uint64_t kMebibyte = 1 << 20;
     // A server of its own, whose log counts the bytes of each response.
     const support::Nginx web({.directives = "access_log served.log combined;"});
     const auto filesServed = [&] { return FileBytesServed(ReadFile(web.FilePath("/../served.log")).value_or("")); };
@@ -270,9 +271,10 @@ TEST_F(Wizard, FetchesNoFileThatItsSignatureFailsAndKeepsNothingOfAFailedUpdate)
         for (const char* leftover :
              {"Update/file0.DN", "Update/file1", "Update/file2.minisig", "Update/FLVVersion.ini"})
             support::WriteFile(m_suite / leftover, "of an earlier attempt");
-        const std::uintmax_t before = filesServed();
+        const std::uint64_t before = filesServed();
         OpenAndDownload();
         EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+        EXPECT_TRUE(WaitUntil([&] { return filesServed() - before >= fetched * kFileSize; }));
         EXPECT_LT(filesServed() - before, fetched * kFileSize + kMebibyte);
         EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
         EXPECT_EQ(Version(), kOldVersion);
