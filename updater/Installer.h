@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
-// Appended to a file's URL and to its download path.
-inline constexpr char kSignatureSuffix[] = ".minisig";
-
 // A download is read whole, and its size is the server's choice.
 inline constexpr std::uint64_t kLargestText = 1 << 20;
+// Room for the longest comments that minisign writes.
+inline constexpr std::uint64_t kLargestSignature = 16 << 10;
 inline constexpr std::uint64_t kLargestFile = 1 << 30;
 std::optional<std::string> ReadDownload(const std::string& path, std::uint64_t limit);
 
-// Puts a download in its place if one of the publishers has signed it, and runs it if it is the installer. A file
-// older than the one in its place is refused, unless the update is meant to go back to an older version. A failure
-// before that leaves the destination and the download as they were.
-bool InstallFile(const UpdateFileEntry& entry, const std::vector<std::string>& publishers, bool mayBeOlder = false);
+// Whether the signature downloaded for the entry lets its file in, as far as that can be told before the file is
+// fetched: one of the publishers signed it for this name, and not before the installed file's kept signature.
+bool SignatureAdmits(const UpdateFileEntry& entry, const std::vector<std::string>& publishers);
+// Whether the download is what that signature covers, and may replace the file in its place.
+bool MayInstall(const UpdateFileEntry& entry, const std::vector<std::string>& publishers);
+
+// Puts a download in its place if it may be installed, keeps its signature beside it, and runs it if it is the
+// installer. A failure before that leaves the destination, its kept signature and the download as they were.
+bool InstallFile(const UpdateFileEntry& entry, const std::vector<std::string>& publishers);

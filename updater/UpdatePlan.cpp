@@ -24,7 +24,7 @@ constexpr std::pair<std::string_view, std::string_view> kSubfolders[] = {
 bool IsPlainFileName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-           !platform::HasControlCharacter(name);
+           !platform::HasControlCharacter(name) && !platform::EndsWithNoCase(name, kSignatureSuffix);
 }
 
 std::optional<std::string> PathIn(std::string folder, std::string_view name)

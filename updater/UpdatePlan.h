@@ -21,7 +21,16 @@ struct UpdateFileEntry {
 // Where the downloads wait to be installed.
 std::string UpdateFolder(const std::string& suiteFolder);
 
-// None for an unknown keyword, for a name that is not a plain file name, and for a path that is too long.
+// Appended to a file's URL and to its path, for the file's signature: the one downloaded, and the one kept beside the
+// installed file. A file of the manifest never bears this ending.
+inline constexpr char kSignatureSuffix[] = ".minisig";
+inline std::string SignaturePath(const std::string& path)
+{
+    return path + kSignatureSuffix;
+}
+
+// None for an unknown keyword, for a name that is not a plain file name or is a signature's, and for a path that is
+// too long.
 std::optional<std::string> ResolveDestDir(const std::string& suiteFolder, std::string_view name,
                                           std::string_view destDir);
 

@@ -8,6 +8,7 @@
 #include "updater/Installer.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -28,13 +29,29 @@ CHttpDownloader::ProgressFilter ReadableProgress()
     };
 }
 
+// No download outlives the attempt that made it: none is ever resumed, and one that failed must not stay.
+void Empty(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!entry->is_directory(error))
+            platform::RemoveFile(entry->path());
+    }
+}
+
 } // namespace
 
 Updater::Updater(std::string suiteFolder)
     : m_suiteFolder(std::move(suiteFolder)), m_site(platform::Site::Load(m_suiteFolder))
 {
     platform::CreateFolder(UpdateFolder(m_suiteFolder));
-    platform::RemoveFile(ManifestPath());
+    Empty(UpdateFolder(m_suiteFolder));
+}
+
+Updater::~Updater()
+{
+    Empty(UpdateFolder(m_suiteFolder));
 }
 
 void Updater::ReadCurrentVersion()
@@ -50,9 +67,10 @@ void Updater::LoadProxySettings(const std::stop_token& stop)
 
 bool Updater::ReadManifest(const std::stop_token& stop)
 {
-    if (!Download(m_site.ManifestUrl(), ManifestPath(), kLargestText, stop))
-        return false;
-    const std::optional<std::string> text = ReadDownload(ManifestPath(), kLargestText);
+    const std::optional<std::string> text = Download(m_site.ManifestUrl(), ManifestPath(), kLargestText, stop)
+                                                ? ReadDownload(ManifestPath(), kLargestText)
+                                                : std::nullopt;
+    Empty(UpdateFolder(m_suiteFolder));
     if (!text)
         return false;
     const Manifest manifest = ParseManifest(*text);
@@ -71,24 +89,26 @@ bool Updater::DownloadNextFile(const platform::MessageTarget& window, platform::
                                const std::stop_token& stop)
 {
     if (m_nextEntry == m_entries.size())
-        return false;
+        return Fail();
     const UpdateFileEntry& entry = m_entries[m_nextEntry++];
-    // The signature comes first: without it the file is not worth waiting for.
+    // The signature comes first, and tells whether the file is worth waiting for.
     m_engine.SetNotifyWindow({}, message);
-    if (!Download(entry.Url + kSignatureSuffix, entry.DownloadPath + kSignatureSuffix, kLargestText, stop))
-        return false;
+    if (!Download(entry.Url + kSignatureSuffix, SignaturePath(entry.DownloadPath), kLargestSignature, stop) ||
+        !SignatureAdmits(entry, m_site.Publishers))
+        return Fail();
     m_engine.SetNotifyWindow(window, message, ReadableProgress());
-    return Download(entry.Url, entry.DownloadPath, kLargestFile, stop);
+    if (!Download(entry.Url, entry.DownloadPath, kLargestFile, stop) || !MayInstall(entry, m_site.Publishers))
+        return Fail();
+    return true;
 }
 
 bool Updater::InstallFiles()
 {
-    platform::RemoveFile(ManifestPath());
-    // A publisher who goes back to an older version says so in the version that the wizard shows.
-    const bool rollBack = IsOlderVersion(m_newVersion, m_currentVersion);
-    const auto install = [&](const UpdateFileEntry& entry) { return InstallFile(entry, m_site.Publishers, rollBack); };
-    return std::ranges::all_of(m_entries, install) &&
-           CRegistryKey(kKestruneKey).WriteString(kCurrentVersionValue, m_newVersion);
+    const auto install = [&](const UpdateFileEntry& entry) { return InstallFile(entry, m_site.Publishers); };
+    if (!std::ranges::all_of(m_entries, install) ||
+        !CRegistryKey(kKestruneKey).WriteString(kCurrentVersionValue, m_newVersion))
+        return Fail();
+    return true;
 }
 
 void Updater::RunMainProgram() const
@@ -99,6 +119,12 @@ void Updater::RunMainProgram() const
 std::string Updater::ManifestPath() const
 {
     return UpdateFolder(m_suiteFolder) + "FLVVersion.ini";
+}
+
+bool Updater::Fail()
+{
+    Empty(UpdateFolder(m_suiteFolder));
+    return false;
 }
 
 bool Updater::Download(std::string_view url, std::string_view path, std::uint64_t sizeLimit,

@@ -5,10 +5,14 @@
 #include "updater/UpdatePlan.h"
 
 // One update of the suite in a folder, step by step from the check to the restart. One thread at a time uses it; a
-// stop request ends the step that was given it at once.
+// stop request ends the step that was given it at once. The update folder holds the downloads of this attempt alone,
+// and none of them after a failure.
 class Updater {
 public:
     explicit Updater(std::string suiteFolder);
+    Updater(const Updater&) = delete;
+    Updater& operator=(const Updater&) = delete;
+    ~Updater();
 
     bool HasServer() const { return !m_site.ManifestUrl().empty(); }
     const std::string& CurrentVersion() const { return m_currentVersion; }
@@ -20,15 +24,19 @@ public:
     void LoadProxySettings(const std::stop_token& stop);
     // False when the check came to no result.
     bool ReadManifest(const std::stop_token& stop);
-    // With its signature. The file's progress is sent to the window.
+    // With its signature, which must admit the file before it is fetched; the file must pass as soon as it is there.
+    // The file's progress is sent to the window. A failure ends the update and empties the update folder.
     bool DownloadNextFile(const platform::MessageTarget& window, platform::MessageId message,
                           const std::stop_token& stop);
-    // Ends at the first failure: what is installed by then stays, and the version is not written.
+    // Ends at the first failure: what is installed by then stays, the version is not written, and the update folder is
+    // emptied.
     bool InstallFiles();
     void RunMainProgram() const;
 
 private:
     std::string ManifestPath() const;
+    // Always false.
+    bool Fail();
     // A file that the server announces as larger than the limit is refused before anything is written.
     bool Download(std::string_view url, std::string_view path, std::uint64_t sizeLimit, const std::stop_token& stop);
 

@@ -13,18 +13,21 @@ namespace {
 
 using Algorithm = std::array<char, 2>;
 using KeyId = std::array<unsigned char, 8>;
-using Seal = std::array<unsigned char, crypto_sign_BYTES>;
+using Key = FileSignature::Key;
+using Seal = FileSignature::Seal;
+static_assert(std::tuple_size_v<Key> == crypto_sign_PUBLICKEYBYTES && std::tuple_size_v<Seal> == crypto_sign_BYTES);
 
 constexpr Algorithm kOverContent = {'E', 'd'};
 constexpr Algorithm kOverHash = {'E', 'D'};
 constexpr std::string_view kCommentLabel = "trusted comment: ";
 constexpr std::string_view kNameField = "file:";
+constexpr std::string_view kTimeField = "timestamp:";
 
 // These two are laid out as their Base64 texts decode.
 struct PublicKey {
     Algorithm algorithm;
     KeyId id;
-    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> key;
+    Key key;
 };
 
 struct ContentSeal {
@@ -65,13 +68,20 @@ std::optional<Signature> ParseSignature(std::string_view text)
     return Signature{*content, comment.substr(kCommentLabel.size()), *commentSeal};
 }
 
-std::optional<std::string_view> SignedName(std::string_view comment)
+// The first field of the trusted comment that has this label.
+std::optional<std::string_view> Field(std::string_view comment, std::string_view label)
 {
     for (const std::string_view field : Split(comment, "\t")) {
-        if (field.starts_with(kNameField))
-            return field.substr(kNameField.size());
+        if (field.starts_with(label))
+            return field.substr(label.size());
     }
     return std::nullopt;
+}
+
+std::optional<std::uint64_t> SigningTime(const Signature& signature)
+{
+    const std::optional<std::string_view> time = Field(signature.comment, kTimeField);
+    return time ? ParseUnsigned(*time) : std::nullopt;
 }
 
 const unsigned char* BytesOf(std::string_view text)
@@ -79,9 +89,9 @@ const unsigned char* BytesOf(std::string_view text)
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-bool Seals(const Seal& seal, std::string_view message, const PublicKey& signer)
+bool Seals(const Seal& seal, std::string_view message, const Key& signer)
 {
-    return crypto_sign_verify_detached(seal.data(), BytesOf(message), message.size(), signer.key.data()) == 0;
+    return crypto_sign_verify_detached(seal.data(), BytesOf(message), message.size(), signer.data()) == 0;
 }
 
 std::string Hash(std::string_view content)
@@ -92,32 +102,49 @@ std::string Hash(std::string_view content)
     return hash;
 }
 
-bool IsSigner(const PublicKey& signer, const Signature& signature, std::string_view content)
+// Whether the signer sealed the comment. The second seal covers the first, which ties the comment to the content.
+bool SealedComment(const PublicKey& signer, const Signature& signature)
 {
     const ContentSeal& sealed = signature.content;
-    if (signer.algorithm != kOverContent || signer.id != sealed.keyId)
+    if (signer.algorithm != kOverContent || signer.id != sealed.keyId ||
+        (sealed.algorithm != kOverContent && sealed.algorithm != kOverHash))
         return false;
-    // The second seal covers the first, which ties the comment to this content.
     const std::string comment = std::string(sealed.seal.begin(), sealed.seal.end()).append(signature.comment);
-    if (!Seals(signature.commentSeal, comment, signer))
-        return false;
-    if (sealed.algorithm == kOverHash)
-        return Seals(sealed.seal, Hash(content), signer);
-    return sealed.algorithm == kOverContent && Seals(sealed.seal, content, signer);
+    return Seals(signature.commentSeal, comment, signer.key);
 }
 
 } // namespace
 
-bool VerifySignature(std::string_view content, std::string_view name, std::string_view signature,
-                     const std::vector<std::string>& publishers)
+std::optional<FileSignature> FileSignature::Read(std::string_view text, std::string_view name,
+                                                 const std::vector<std::string>& publishers)
 {
-    const std::optional<Signature> parsed = ParseSignature(signature);
-    if (!parsed || SignedName(parsed->comment) != name || sodium_init() < 0)
-        return false;
-    return std::ranges::any_of(publishers, [&](const std::string& publisher) {
-        const auto signer = Decode<PublicKey>(publisher);
-        return signer && IsSigner(*signer, *parsed, content);
-    });
+    const std::optional<Signature> parsed = ParseSignature(text);
+    const std::optional<std::uint64_t> signedAt = parsed ? SigningTime(*parsed) : std::nullopt;
+    if (!signedAt || Field(parsed->comment, kNameField) != name || sodium_init() < 0)
+        return std::nullopt;
+    for (const std::string& publisher : publishers) {
+        const std::optional<PublicKey> signer = Decode<PublicKey>(publisher);
+        if (!signer || !SealedComment(*signer, *parsed))
+            continue;
+        FileSignature signature;
+        signature.m_signer = signer->key;
+        signature.m_seal = parsed->content.seal;
+        signature.m_overHash = parsed->content.algorithm == kOverHash;
+        signature.m_signedAt = *signedAt;
+        return signature;
+    }
+    return std::nullopt;
+}
+
+bool FileSignature::Covers(std::string_view content) const
+{
+    return Seals(m_seal, m_overHash ? Hash(content) : content, m_signer);
+}
+
+std::optional<std::uint64_t> StatedSigningTime(std::string_view text)
+{
+    const std::optional<Signature> parsed = ParseSignature(text);
+    return parsed ? SigningTime(*parsed) : std::nullopt;
 }
 
 } // namespace platform

@@ -10,6 +10,13 @@ namespace {
 using namespace platform;
 using support::Replaced;
 
+bool VerifySignature(std::string_view content, std::string_view name, std::string_view signature,
+                     const std::vector<std::string>& publishers)
+{
+    const std::optional<FileSignature> read = FileSignature::Read(signature, name, publishers);
+    return read && read->Covers(content);
+}
+
 TEST(Signature, PassesOnlyForTheSignedContentNameAndKey)
 {
     const support::Publisher publisher;
@@ -34,19 +41,26 @@ TEST(Signature, PassesOnlyForTheSignedContentNameAndKey)
     }
 }
 
-TEST(Signature, TheNameMustBeAFieldOfThisSignaturesOwnComment)
+TEST(Signature, TheNameAndTheTimeMustBeFieldsOfThisSignaturesOwnComment)
 {
     const support::Publisher publisher;
-    const auto passes = [&](const std::string& signature) {
-        return VerifySignature("content", "a", signature, {publisher.PublicKey()});
+    const auto signedAt = [&](const std::string& comment) -> std::optional<std::uint64_t> {
+        const std::optional<FileSignature> read =
+            FileSignature::Read(publisher.Sign("x", "content", {"-t", comment}), "a", {publisher.PublicKey()});
+        return read ? std::optional(read->SignedAt()) : std::nullopt;
     };
-    EXPECT_TRUE(passes(publisher.Sign("x", "content", {"-t", "file:a"})));
-    EXPECT_FALSE(passes(publisher.Sign("a", "content", {"-t", "profile:a"})));
+    EXPECT_EQ(signedAt("file:a\ttimestamp:1200000000"), 1'200'000'000U);
+    for (const char* comment : {"file:a", "timestamp:1\tprofile:a", "timestamp:-1\tfile:a", "timestamp: 1\tfile:a",
+                                "timestamp:1x\tfile:a", "timestamp:99999999999999999999\tfile:a"})
+        EXPECT_EQ(signedAt(comment), std::nullopt) << comment;
 
     const std::string ofContent = publisher.Sign("b", "content");
     const std::string ofName = publisher.Sign("a", "other content");
     constexpr std::string_view kComment = "\ntrusted comment";
-    EXPECT_FALSE(passes(ofContent.substr(0, ofContent.find(kComment)) + ofName.substr(ofName.find(kComment))));
+    const std::string mixed = ofContent.substr(0, ofContent.find(kComment)) + ofName.substr(ofName.find(kComment));
+    EXPECT_FALSE(FileSignature::Read(mixed, "a", {publisher.PublicKey()}));
+    EXPECT_EQ(StatedSigningTime(publisher.SignAt(1'200'000'000, "a", "")), 1'200'000'000U);
+    EXPECT_EQ(StatedSigningTime(publisher.Sign("a", "", {"-t", "file:a"})), std::nullopt);
 }
 
 } // namespace

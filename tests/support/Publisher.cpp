@@ -26,4 +26,10 @@ std::string Publisher::Sign(std::string_view name, std::string_view content, con
     return platform::ReadFile(path + ".minisig").value();
 }
 
+std::string Publisher::SignAt(std::time_t time, std::string_view name, std::string_view content) const
+{
+    return Sign(name, content,
+                {"-t", "timestamp:" + std::to_string(time) + "\tfile:" + std::string(name) + "\thashed"});
+}
+
 } // namespace support

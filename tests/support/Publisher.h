@@ -3,6 +3,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ public:
     std::string PublicKey() const;
     // The text of the signature file for a file of this name and content.
     std::string Sign(std::string_view name, std::string_view content, const Command& options = {}) const;
+    // The same as if it had been signed at that time.
+    std::string SignAt(std::time_t time, std::string_view name, std::string_view content) const;
 
 private:
     TempFolder m_folder;

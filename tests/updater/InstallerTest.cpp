@@ -9,16 +9,18 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <ctime>
 
 namespace {
 
 class Installer : public testing::Test {
 protected:
-    UpdateFileEntry Downloaded(const std::string& name, std::string_view content)
+    UpdateFileEntry Downloaded(const std::string& name, std::string_view content, const std::string& signature = {})
     {
         UpdateFileEntry entry = PlanUpdate(m_suite.Path(), {{name, "TRUE", "TARGETDIR"}}).value().front();
         support::WriteFile(entry.DownloadPath, content);
-        support::WriteFile(entry.DownloadPath + kSignatureSuffix, m_publisher.Sign(name, content));
+        support::WriteFile(SignaturePath(entry.DownloadPath),
+                           signature.empty() ? m_publisher.Sign(name, content) : signature);
         return entry;
     }
 
@@ -62,7 +64,45 @@ TEST_F(Installer, AFullDiskLeavesTheOldFileWhole)
     };
     EXPECT_EXIT(installWithLittleRoom(), testing::ExitedWithCode(false), "");
     EXPECT_EQ(platform::ReadFile(m_suite / "file"), "old");
+    EXPECT_FALSE(platform::IsFile(SignaturePath(m_suite / "file")));
     EXPECT_TRUE(Install(entry));
+}
+
+TEST_F(Installer, RefusesASignatureOlderThanTheKeptOneAndWithoutOneAnOlderVersion)
+{
+    const std::string program = platform::ReadFile(SUITE_FOLDER "Nivvick").value();
+    const std::string older = support::Replaced(program, "2.0.20070925", "2.0.20060925");
+    constexpr std::time_t kKept = 1'200'000'000;
+    const std::string kept = m_publisher.SignAt(kKept, "program", "what was installed");
+    const struct {
+        const char* what;
+        std::optional<std::string> kept;
+        const std::string& offered;
+        std::string signature;
+        bool installs;
+    } cases[] = {
+        {"an older version", {}, older, m_publisher.SignAt(kKept + 1, "program", older), false},
+        {"the same version", {}, program, m_publisher.SignAt(kKept - 1, "program", program), true},
+        {"an older version beside junk", "junk", older, m_publisher.SignAt(kKept + 1, "program", older), false},
+        {"signed before the kept one", kept, program, m_publisher.SignAt(kKept - 1, "program", program), false},
+        {"signed with the kept one", kept, program, m_publisher.SignAt(kKept, "program", program), true},
+        {"an older version signed afresh", kept, older, m_publisher.SignAt(kKept + 1, "program", older), true},
+        {"no time", {}, program, m_publisher.Sign("program", program, {"-t", "file:program"}), false},
+    };
+    const std::string keptPath = SignaturePath(m_suite / "program");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        support::WriteFile(m_suite / "program", program);
+        platform::RemoveFile(keptPath);
+        if (row.kept)
+            support::WriteFile(keptPath, *row.kept);
+        const UpdateFileEntry entry = Downloaded("program", row.offered, row.signature);
+
+        EXPECT_EQ(Install(entry), row.installs);
+        EXPECT_TRUE(platform::ReadFile(entry.DestinationPath) == (row.installs ? row.offered : program));
+        EXPECT_EQ(platform::ReadFile(keptPath), row.installs ? row.signature : row.kept);
+        EXPECT_EQ(platform::IsFile(entry.DownloadPath), !row.installs);
+    }
 }
 
 TEST_F(Installer, TheInstallerMustEndWell)

@@ -46,6 +46,8 @@ TEST(UpdatePlan, AFileGoesIntoOneOfThreeFoldersOrNowhere)
         {"/a", "TARGETDIR"},
         {"a\tb", "TARGETDIR"},
         {std::string("a\0b", 3), "TARGETDIR"},
+        // Its place is the signature's of the file "a".
+        {"a.MiniSig", "TARGETDIR"},
     };
     for (const auto& row : cases)
         EXPECT_EQ(ResolveDestDir("/s/", row.name, row.destDir), row.path) << row.name << " in " << row.destDir;

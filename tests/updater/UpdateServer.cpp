@@ -17,6 +17,13 @@ void UpdateServer::Offer(const std::string& name, std::string_view content, cons
     WriteManifest();
 }
 
+void UpdateServer::WithdrawAll()
+{
+    m_sections.clear();
+    m_count = 0;
+    WriteManifest();
+}
+
 void UpdateServer::WriteSite(const std::string& suiteFolder, const std::optional<std::string>& publishers) const
 {
     support::WriteFile(suiteFolder + "Site.ini", "[Site]\nUpdateServer=" + m_web.Url("/") +

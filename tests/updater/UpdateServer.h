@@ -15,6 +15,8 @@ public:
     // Signs the file, serves it in `folder` and lists it in the manifest.
     void Offer(const std::string& name, std::string_view content, const std::string& fileVersion = "TRUE",
                const std::string& destDir = "TARGETDIR", const std::string& folder = "/");
+    // Lists no file any more.
+    void WithdrawAll();
     // Makes the suite in that folder ask this server, and accept these keys or else the server's own.
     void WriteSite(const std::string& suiteFolder, const std::optional<std::string>& publishers = {}) const;
 

@@ -3,6 +3,7 @@
 #include "engine/settings/CurrentVersion.h"
 #include "engine/settings/StoredProxy.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "resources/updater/Strings.h"
 #include "tests/support/Proxies.h"
 #include "tests/support/ScriptedServer.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -30,6 +32,20 @@ using support::WaitUntil;
 
 constexpr char kOldVersion[] = "2.0.20070925";
 constexpr char kLeavesAMark[] = "#!/bin/sh\ntouch \"$0.ran\"\n";
+
+// What the responses to all but the manifest and the signatures brought, by a log in nginx's "combined" format:
+// 127.0.0.1 - - [30/Dec/2026:12:00:00 +0000] "GET /file0 HTTP/1.1" 200 16777216 "-" "-"
+std::uint64_t FileBytesServed(const std::string& log)
+{
+    enum Field { Path = 6, Bytes = 9 };
+    std::uint64_t bytes = 0;
+    for (const std::string_view line : platform::Split(log, "\n")) {
+        const std::vector<std::string_view> fields = platform::Split(line, " ");
+        if (fields.size() > Bytes && !fields[Path].ends_with(".minisig") && !fields[Path].ends_with(".ini"))
+            bytes += platform::ParseUnsigned(fields[Bytes]).value();
+    }
+    return bytes;
+}
 
 class Wizard : public testing::Test {
 protected:
@@ -169,23 +185,100 @@ TEST_F(Wizard, RefusesADownloadAnnouncedAsTooLargeAndStoresNothingOfIt)
     EXPECT_FALSE(IsFile(m_suite / "Update/huge") || IsFile(m_suite / "Update/huge.DN"));
 }
 
-TEST_F(Wizard, InstallsAnOlderProgramOnlyForAnUpdateToAnOlderVersion)
+TEST_F(Wizard, RefusesAFileSignedBeforeTheInstalledOneWhateverTheManifestSays)
+{
+    const support::Publisher& publisher = m_server.Publisher();
+    const std::string site = ReadFile(m_suite / "Site.ini").value();
+    // The earlier release still trusts a key that has been retired since.
+    const std::string earlier = site + "," + support::Publisher().PublicKey();
+    const std::string later = site + "\nHomePage=http://orvanel.example/later/";
+    const auto offer = [&](const std::string& content, const std::string& signature) {
+        m_server.WithdrawAll();
+        m_server.Offer("Site.ini", content);
+        m_web.Serve("/Site.ini.minisig", signature);
+        SetVersion(kOldVersion);
+        platform::RemoveFile(m_suite / "Kestrune.ran");
+        OpenAndDownload();
+    };
+    const std::string earlierSignature = publisher.SignAt(std::time(nullptr) - 365 * 86400, "Site.ini", earlier);
+
+    offer(later, publisher.Sign("Site.ini", later));
+    ASSERT_TRUE(ComesToRestartKestrune());
+    offer(earlier, earlierSignature);
+    EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+    EXPECT_EQ(ReadFile(m_suite / "Site.ini"), later);
+    EXPECT_EQ(Version(), kOldVersion);
+
+    // A roll-back.
+    offer(earlier, publisher.Sign("Site.ini", earlier));
+    EXPECT_TRUE(ComesToRestartKestrune());
+    EXPECT_EQ(ReadFile(m_suite / "Site.ini"), earlier);
+}
+
+TEST_F(Wizard, AnOlderProgramIsRefusedWhateverVersionTheManifestStates)
 {
     const std::string program = ReadFile(SUITE_FOLDER "Nivvick").value();
     const std::string older = support::Replaced(program, kOldVersion, "2.0.20060925");
     support::WriteFile(m_suite / "program", program);
     m_server.Offer("program", older);
+    // The manifest's version is newer than the current one, and then older.
+    for (const char* current : {kOldVersion, "2.0.20090101"}) {
+        SCOPED_TRACE(current);
+        SetVersion(current);
+        OpenAndDownload();
+        EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+        EXPECT_TRUE(ReadFile(m_suite / "program") == program);
+        EXPECT_EQ(Version(), current);
+    }
+}
 
-    OpenAndDownload();
-    EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
-    EXPECT_TRUE(ReadFile(m_suite / "program") == program);
-    EXPECT_EQ(Version(), kOldVersion);
+TEST_F(Wizard, FetchesNoFileWhoseSignatureFailsAndKeepsNothingOfAFailedUpdate)
+{
+    constexpr std::uint64_t kFileSize = 16 << 20;
+    constexpr std::uint64_t kMebibyte = 1 << 20;
+    // A server of its own, whose log counts the bytes of each response.
+    const support::Nginx web({.directives = "access_log served.log combined;"});
+    const auto filesServed = [&] { return FileBytesServed(ReadFile(web.FilePath("/../served.log")).value_or("")); };
+    UpdateServer server(web);
+    server.WriteSite(m_suite.Path());
+    const support::Publisher& publisher = server.Publisher();
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("file" + std::to_string(i));
+        server.Offer(names.back(), "");
+        std::filesystem::resize_file(web.FilePath("/" + names.back()), kFileSize);
+    }
+    const support::Publisher stranger;
+    support::WriteFile(m_suite / "file0.minisig", publisher.Sign("file0", "installed"));
 
-    SetVersion("2.0.20090101");
-    OpenAndDownload();
-    EXPECT_TRUE(Texts().contains("Current version: 2.0.20090101  New version: 2.0.20080925"));
-    EXPECT_TRUE(ComesToRestartKestrune());
-    EXPECT_TRUE(ReadFile(m_suite / "program") == older);
+    const struct {
+        const char* fault;
+        std::function<std::string(const std::string&)> sign;
+        int fetched;
+    } cases[] = {
+        {"junk", [](const std::string&) { return support::RandomBytes(500); }, 0},
+        {"cut short", [&](const std::string& name) { return publisher.Sign(name, "").substr(0, 200); }, 0},
+        {"unknown key", [&](const std::string& name) { return stranger.Sign(name, ""); }, 0},
+        {"another name", [&](const std::string&) { return publisher.Sign("file", ""); }, 0},
+        {"older than the installed file's",
+         [&](const std::string& name) { return publisher.SignAt(std::time(nullptr) - 60, name, ""); }, 0},
+        {"another file", [&](const std::string& name) { return publisher.Sign(name, "another file"); }, 1},
+    };
+    for (const auto& [fault, sign, fetched] : cases) {
+        SCOPED_TRACE(fault);
+        for (const std::string& name : names)
+            web.Serve("/" + name + ".minisig", sign(name));
+        for (const char* leftover :
+             {"Update/file0.DN", "Update/file1", "Update/file2.minisig", "Update/FLVVersion.ini"})
+            support::WriteFile(m_suite / leftover, "of an earlier attempt");
+        const std::uint64_t before = filesServed();
+        OpenAndDownload();
+        EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+        EXPECT_TRUE(WaitUntil([&] { return filesServed() - before >= fetched * kFileSize; }));
+        EXPECT_LT(filesServed() - before, fetched * kFileSize + kMebibyte);
+        EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
+        EXPECT_EQ(Version(), kOldVersion);
+    }
 }
 
 TEST_F(Wizard, NeitherInstallsNorRunsWhatNoPublisherSigned)
@@ -207,11 +300,11 @@ TEST_F(Wizard, NeitherInstallsNorRunsWhatNoPublisherSigned)
         OpenAndDownload();
         EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
         EXPECT_FALSE(Button("Download").isEnabled());
-        for (const char* name : {"WinPcap.exe", "WinPcap.exe.ran", "Update/WinPcap.exe.ran", "Kestrune.ran"})
+        for (const char* name : {"earlier", "WinPcap.exe", "WinPcap.exe.ran", "Update/WinPcap.exe.ran", "Kestrune.ran"})
             EXPECT_FALSE(IsFile(m_suite / name)) << name;
+        EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
         EXPECT_EQ(Version(), kOldVersion);
     }
-    EXPECT_TRUE(IsFile(m_suite / "earlier"));
 }
 
 TEST_F(Wizard, DownloadsThroughTheStoredProxy)
@@ -258,6 +351,7 @@ TEST_F(Wizard, ACancelledDownloadInstallsNothing)
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->findChild<QProgressBar*>()->value() > 0; }));
     ExpectCancelToAskAndEndAtOnce();
     EXPECT_FALSE(IsFile(m_suite / "small"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
     EXPECT_EQ(Version(), kOldVersion);
 }
 
