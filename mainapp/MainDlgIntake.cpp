@@ -32,6 +32,7 @@ void CMainDlg::OnAddTask(const platform::Message& message)
     if (message.code == kCapturedUrl) {
         if (const auto* url = message.Data<std::string>())
             record.InputFilePath = *url;
+        record.Captured = true;
     } else if (CTaskDetailDlg(this, record, CTaskDetailDlg::Mode::NewTask, m_settings.Location).exec() != Accepted) {
         return;
     }
@@ -49,7 +50,8 @@ void CMainDlg::OnAddTask(const platform::Message& message)
 
 void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& info)
 {
-    if (IsDuplicateTask(record.InputFilePath))
+    // Any page can be named in the traffic, as a link or a referrer, and only a typed one is meant to be kept.
+    if (IsDuplicateTask(record.InputFilePath) || (record.Captured && info && info->webPage))
         return;
 
     // Chosen only now, since other tasks and files may have come during the query. A typed path may name a finished

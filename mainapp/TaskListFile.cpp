@@ -32,6 +32,9 @@ void ExchangeRecord(CIniFile& file, bool load, TaskRecord& record)
     int status = static_cast<int>(atRest(record.TaskStatus));
     file.ExchangeInt(load, status, "TaskStatus");
     record.TaskStatus = atRest(static_cast<DownloadStatus>(status));
+    int captured = record.Captured ? 1 : 0;
+    file.ExchangeInt(load, captured, "Captured");
+    record.Captured = captured != 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Handle.h"
+#include "platform/core/Text.h"
 #include "webfile/WebFetch.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 struct UrlInfo {
     std::uint64_t size = 0;
     std::string description;
+    bool webPage = false;
 };
 
 inline void ReleaseWebFetch(IWebFetch* fetch)
@@ -35,5 +37,8 @@ inline std::optional<UrlInfo> QueryUrlInfo(const std::string& url, std::stop_tok
     UrlInfo info;
     if (!fetch->QueryUrl(url.c_str(), &info.size, &info.description))
         return std::nullopt;
+    info.webPage = fetch->IsWebPage();
+    // It is shown as it comes, where a turn of direction could make it pass for another text.
+    info.description = platform::WithoutBidiControls(info.description);
     return info;
 }

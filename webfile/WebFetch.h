@@ -26,6 +26,8 @@ public:
     virtual std::string GetStatusText() = 0;
     // Of the last download, in kilobytes per second.
     virtual double GetSpeed() = 0;
+    // Whether the answer to the last QueryUrl was a web page, by its type or by the first bytes of its body.
+    virtual bool IsWebPage() = 0;
 
 protected:
     ~IWebFetch() = default;

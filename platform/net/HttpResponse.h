@@ -71,6 +71,8 @@ public:
     std::optional<std::string_view> Read();
     // The body up to that many bytes.
     std::optional<std::string> ReadUpTo(std::uint64_t maxBytes);
+    // What has come of the body so far and not been read, often its beginning with the header, without waiting.
+    std::string_view Arrived() const;
 
 private:
     class Transfer;
