@@ -41,7 +41,9 @@ void CMainDlg::OnAddTask(const platform::Message& message)
         return;
 
     // The window goes on answering while the server is asked; the receipt keeps the capture waiting until it has been.
-    const auto query = [url](std::stop_token stop) { return QueryUrlInfo(url, std::move(stop)); };
+    const auto query = [url, captured = record.Captured](std::stop_token stop) {
+        return QueryUrlInfo(url, std::move(stop), captured);
+    };
     m_queries.try_emplace(url, query, [this, record, receipt = message.receipt](const auto& info) {
         const auto finished = m_queries.extract(record.InputFilePath);
         FinishIntake(record, info);

@@ -36,6 +36,7 @@ public:
     std::string GetStatusText() override;
     double GetSpeed() override { return m_speed; }
     bool IsWebPage() override { return m_webPage; }
+    void SetUnchosen(bool unchosen) override { m_unchosen = unchosen; }
 
 private:
     std::shared_ptr<CWebFetchSession> Session();
@@ -49,6 +50,7 @@ private:
     int m_cookie = 0;
     std::atomic<double> m_speed = 0;
     bool m_webPage = false;
+    bool m_unchosen = false;
 
     // Guards the members below it.
     std::mutex m_mutex;
@@ -64,7 +66,7 @@ bool CWebFetch::Open(int cookie, const char* agent, std::uint32_t receiveTimeout
     m_cookie = cookie;
     m_outputPath = std::move(outputPath);
 
-    platform::HttpOptions options{.agent = agent ? agent : ""};
+    platform::HttpOptions options{.agent = agent ? agent : "", .keepOffLocalHosts = m_unchosen};
     if (receiveTimeoutMs != 0)
         options.receiveTimeout = std::chrono::milliseconds(receiveTimeoutMs);
     if (useProxy)

@@ -1,11 +1,11 @@
 #include "engine/capture/TrafficCapture.h"
 
 #include "engine/capture/FrameEnds.h"
-#include "engine/capture/LocalHost.h"
 #include "engine/capture/PacketSource.h"
 #include "engine/capture/VideoDetectors.h"
 #include "platform/core/Files.h"
 #include "platform/core/Handle.h"
+#include "platform/net/LocalHost.h"
 
 #include <arpa/inet.h>
 #include <pcap/pcap.h>
@@ -128,7 +128,7 @@ bool CTrafficCapture::Start(const CaptureDevice& device)
         return false;
     // Only this machine's own programs can send to the loopback device.
     m_guardsLocalHosts = !IsLoopback(next.address);
-    m_localNames = LocalNamesIn(platform::ReadFile("/etc/hosts").value_or(""));
+    m_localNames = platform::LocalNamesIn(platform::ReadFile("/etc/hosts").value_or(""));
     // The thread owns the source, so the device is closed however the thread ends.
     const bool started = m_reporter.Start([this](const std::stop_token& stop) { ReportThread(stop); }) &&
                          m_thread.Start([this, source = std::move(*source)](const std::stop_token& stop) {
@@ -168,7 +168,7 @@ void CTrafficCapture::OnPacket(const CapturedFrame& frame, int linkType)
         return;
     for (std::string& url : urls) {
         // Any neighbour can name an address, and none may aim the program at this machine's own services.
-        if (!m_guardsLocalHosts || !NamesLocalHost(url, m_localNames))
+        if (!m_guardsLocalHosts || !platform::NamesLocalHost(url, m_localNames))
             m_waiting.Push(std::move(url));
     }
 }

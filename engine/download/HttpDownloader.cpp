@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Worker.h"
+#include "platform/net/LocalHost.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,7 +128,7 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     // The rest of a body that ends early can only be had by resuming.
     if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize) || range.fileSize > m_sizeLimit)
         return DownloadResult::Failed;
-    if (m_refuseWebPages && IsWebPageBody()) {
+    if (m_unchosen && IsWebPageBody()) {
         RemovePartFile(m_run.savePath);
         return DownloadResult::Failed;
     }
@@ -229,6 +230,9 @@ RequestResult CHttpDownloader::SendRequest()
         const RequestResult result = Exchange();
         if (result != RequestResult::Ready || m_run.response.kind == ResponseKind::Body)
             return result;
+        const std::string& target = m_run.response.location.text;
+        if (m_unchosen && platform::NamesLocalHost(target) && !platform::NamesLocalHost(m_run.url.text))
+            return RequestResult::Fatal;
         m_referer = std::exchange(m_run.url, std::move(m_run.response.location)).text;
     }
     return RequestResult::Fatal;

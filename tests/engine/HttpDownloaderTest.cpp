@@ -140,7 +140,7 @@ TEST_F(HttpDownloader, RefusingWebPagesItKeepsNoneOfThemButEveryVideo)
         {late.Url("/late.flv"), page, true},
     };
     for (const bool refuse : {false, true}) {
-        m_engine.RefuseWebPages(refuse);
+        m_engine.SetUnchosen(refuse);
         for (const auto& [url, body, isPage] : cases) {
             for (const bool resumed : {false, true}) {
                 RemoveFiles();

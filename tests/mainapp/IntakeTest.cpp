@@ -296,12 +296,21 @@ TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRe
     support::Run(links);
     support::Run({"curl", "--silent", "--output", "/dev/null", "--header", "Host: localhost" + port,
                   server.Url("/v/b.flv")});
+    // Nor does a server elsewhere lead there: such a task fails without following.
+    const ScriptedServer away = network.OnServerSide([&] {
+        const std::string location = "Location: http://127.0.0.1" + port + "/admin/reset.flv\r\n";
+        return ScriptedServer(ScriptedServer::Replies({HttpReply("302 Found", "", location)}),
+                              support::NetworkNamespace::kServerAddress);
+    });
+    support::Run({"curl", "--silent", "--output", "/dev/null", away.Url("/away.flv")});
 
     // Addresses are taken one after another, so once a later one is a task the earlier ones have been dealt with.
     const std::string video = "FLV" + support::RandomBytes(1000);
     support::Run({"curl", "--silent", "--output", "/dev/null", server.Serve("/v/after.flv", video)});
     ASSERT_TRUE(WaitUntil([&] { return platform::ReadFile(folder / "Hobrin/after.flv") == video; }));
-    EXPECT_EQ(Tasks(), 1);
+    // The request seen, the size query, the download and its restart.
+    ASSERT_TRUE(WaitUntil([&] { return away.Received().size() == 4; })) << away.Received().size();
+    EXPECT_EQ(Tasks(), 2);
     EXPECT_THAT(local.Received(), testing::IsEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "engine/capture/LocalHost.h"
+#include "platform/net/LocalHost.h"
 
 #include "platform/core/Text.h"
 
@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+namespace platform {
 namespace {
 
 constexpr std::string_view kLocalName = "localhost";
@@ -68,9 +69,9 @@ std::vector<std::string_view> Words(std::string_view line)
 
 int HexDigit(char c)
 {
-    if (platform::IsDigit(c))
+    if (IsDigit(c))
         return c - '0';
-    const char lower = platform::ToLower(c);
+    const char lower = ToLower(c);
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
@@ -99,7 +100,7 @@ std::string HostOf(std::string_view url)
     // What comes before an '@' is a login, whoever reads it.
     authority.remove_prefix(authority.rfind('@') + 1);
     const std::size_t port = authority.starts_with('[') ? authority.find(':', authority.find(']')) : authority.find(':');
-    std::string host = platform::ToLower(PercentDecoded(authority.substr(0, port)));
+    std::string host = ToLower(PercentDecoded(authority.substr(0, port)));
     while (host.ends_with('.'))
         host.pop_back();
     return host;
@@ -124,12 +125,14 @@ bool NamesLocalHost(std::string_view url, const std::vector<std::string>& localN
 std::vector<std::string> LocalNamesIn(std::string_view hostsFile)
 {
     std::vector<std::string> names;
-    for (const std::string_view line : platform::Split(hostsFile, "\n")) {
+    for (const std::string_view line : Split(hostsFile, "\n")) {
         const std::vector<std::string_view> words = Words(line.substr(0, line.find('#')));
         if (words.empty() || !IsLocalAddress(std::string(words.front())).value_or(false))
             continue;
         for (const std::string_view name : std::span(words).subspan(1))
-            names.push_back(platform::ToLower(name));
+            names.push_back(ToLower(name));
     }
     return names;
 }
+
+} // namespace platform

@@ -1,8 +1,11 @@
-#include "engine/capture/LocalHost.h"
+#include "platform/net/LocalHost.h"
 
 #include <gmock/gmock.h>
 
 namespace {
+
+using platform::LocalNamesIn;
+using platform::NamesLocalHost;
 
 TEST(LocalHost, EverySpellingOfThisMachineOrItsLinkIsFound)
 {
