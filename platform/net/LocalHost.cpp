@@ -99,7 +99,8 @@ std::string HostOf(std::string_view url)
     std::string_view authority = url.substr(0, url.find_first_of("/?#\\"));
     // What comes before an '@' is a login, whoever reads it.
     authority.remove_prefix(authority.rfind('@') + 1);
-    const std::size_t port = authority.starts_with('[') ? authority.find(':', authority.find(']')) : authority.find(':');
+    const std::size_t port =
+        authority.starts_with('[') ? authority.find(':', authority.find(']')) : authority.find(':');
     std::string host = ToLower(PercentDecoded(authority.substr(0, port)));
     while (host.ends_with('.'))
         host.pop_back();

@@ -286,16 +286,17 @@ TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRe
     const ScriptedServer local(ScriptedServer::Replies({HttpReply("200 OK", "FLV")}));
     const std::string port = ':' + std::to_string(local.Port());
     std::vector<std::string> links = {"curl", "--silent", "--output", "/dev/null"};
-    const char* hosts[] = {"127.0.0.1",         "127.1",   "0x7f.1",          "2130706433", "localhost.", "LOCALHOST",
-                           "[::ffff:127.0.0.1]", "[::1]", "%31%32%37.0.0.1", "x@127.0.0.1", "0.0.0.0",    "169.254.0.1"};
+    const char* hosts[] = {
+        "127.0.0.1",          "127.1", "0x7f.1",          "2130706433",  "localhost.", "LOCALHOST",
+        "[::ffff:127.0.0.1]", "[::1]", "%31%32%37.0.0.1", "x@127.0.0.1", "0.0.0.0",    "169.254.0.1"};
     for (const std::string host : hosts) {
         const std::string field = "X-Link-" + std::to_string(links.size()) + ": http://" + host + port;
         links.insert(links.end(), {"--header", field + "/admin/reset?really=yes&x=.flv"});
     }
     links.push_back(server.Url("/a"));
     support::Run(links);
-    support::Run({"curl", "--silent", "--output", "/dev/null", "--header", "Host: localhost" + port,
-                  server.Url("/v/b.flv")});
+    support::Run(
+        {"curl", "--silent", "--output", "/dev/null", "--header", "Host: localhost" + port, server.Url("/v/b.flv")});
     // Nor does a server elsewhere lead there: such a task fails without following.
     const ScriptedServer away = network.OnServerSide([&] {
         const std::string location = "Location: http://127.0.0.1" + port + "/admin/reset.flv\r\n";

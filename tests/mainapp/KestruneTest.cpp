@@ -82,9 +82,8 @@ TEST(Kestrune, APageThatNamesAVideoInItsQueryOrAsReferrerIsNoTask)
                   page + "?file=other.flv", url});
     // Addresses are taken one after another, and the video's came last.
     ASSERT_TRUE(WaitUntil([&] {
-        return std::ranges::any_of(std::filesystem::directory_iterator(session.Download("")), [&](const auto& file) {
-            return platform::ReadFile(file.path()) == video;
-        });
+        return std::ranges::any_of(std::filesystem::directory_iterator(session.Download("")),
+                                   [&](const auto& file) { return platform::ReadFile(file.path()) == video; });
     }));
     session.desktop.Click("File");
     session.desktop.Click("Exit");
