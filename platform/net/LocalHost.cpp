@@ -29,7 +29,10 @@ bool IsLocalIpv6(const in6_addr& address)
     constexpr std::array<std::uint8_t, 12> kZeros{};
     constexpr std::array<std::uint8_t, 12> kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
     const std::uint8_t* bytes = address.s6_addr;
-    if (std::memcmp(bytes, kZeros.data(), kZeros.size()) == 0 || std::memcmp(bytes, kMapped.data(), 12) == 0) {
+    const auto startsWith = [bytes](const auto& prefix) {
+        return std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+    };
+    if (startsWith(kZeros) || startsWith(kMapped)) {
         std::uint32_t ipv4 = 0;
         std::memcpy(&ipv4, bytes + kZeros.size(), sizeof ipv4);
         return IsLocalIpv4(ntohl(ipv4));
