@@ -28,9 +28,10 @@ constexpr int kWarmUpBatches = 5;
 // The task list is written within this time of a change, so only then does a task count as lost by a kill.
 constexpr auto kSaveTime = 1s;
 
+// It begins as a video does, since a captured address whose body begins as a web page gives no file.
 std::string VideoOf(int number)
 {
-    return support::RandomBytes(300'000 + number % 7 * 100'000, number);
+    return "FLV" + support::RandomBytes(300'000 + number % 7 * 100'000, number);
 }
 
 class Soak {

@@ -32,6 +32,7 @@ void CMainDlg::OnAddTask(const platform::Message& message)
     if (message.code == kCapturedUrl) {
         if (const auto* url = message.Data<std::string>())
             record.InputFilePath = *url;
+        record.Captured = true;
     } else if (CTaskDetailDlg(this, record, CTaskDetailDlg::Mode::NewTask, m_settings.Location).exec() != Accepted) {
         return;
     }
@@ -40,7 +41,9 @@ void CMainDlg::OnAddTask(const platform::Message& message)
         return;
 
     // The window goes on answering while the server is asked; the receipt keeps the capture waiting until it has been.
-    const auto query = [url](std::stop_token stop) { return QueryUrlInfo(url, std::move(stop)); };
+    const auto query = [url, captured = record.Captured](std::stop_token stop) {
+        return QueryUrlInfo(url, std::move(stop), captured);
+    };
     m_queries.try_emplace(url, query, [this, record, receipt = message.receipt](const auto& info) {
         const auto finished = m_queries.extract(record.InputFilePath);
         FinishIntake(record, info);
@@ -49,7 +52,8 @@ void CMainDlg::OnAddTask(const platform::Message& message)
 
 void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& info)
 {
-    if (IsDuplicateTask(record.InputFilePath))
+    // Any page can be named in the traffic, as a link or a referrer, and only a typed one is meant to be kept.
+    if (IsDuplicateTask(record.InputFilePath) || (record.Captured && info && info->webPage))
         return;
 
     // Chosen only now, since other tasks and files may have come during the query. A typed path may name a finished

@@ -20,7 +20,8 @@ bool IsUnfitForName(std::string_view character)
     const char c = character.front();
     // A byte that is no part of a character would not survive being shown and handed on as text.
     const bool strayByte = character.size() == 1 && static_cast<unsigned char>(c) > SCHAR_MAX;
-    return strayByte || platform::IsControl(c) || c == '/' || c == '\\' || c == '|';
+    return strayByte || platform::IsControl(c) || platform::IsBidiControl(character) || c == '/' || c == '\\' ||
+           c == '|';
 }
 
 std::string SafeName(std::string_view name)

@@ -32,6 +32,11 @@ void ExchangeRecord(CIniFile& file, bool load, TaskRecord& record)
     int status = static_cast<int>(atRest(record.TaskStatus));
     file.ExchangeInt(load, status, "TaskStatus");
     record.TaskStatus = atRest(static_cast<DownloadStatus>(status));
+    // Only where set, so that the list keeps the form that it has always had.
+    if (load)
+        record.Captured = file.GetInt("Captured") != 0;
+    else if (record.Captured)
+        file.WriteInt("Captured", 1);
 }
 
 } // namespace

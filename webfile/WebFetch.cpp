@@ -1,6 +1,7 @@
 #include "webfile/WebFetch.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "platform/core/UniqueFd.h"
 #include "webfile/WebFetchSession.h"
 
@@ -34,6 +35,8 @@ public:
     bool SetNotifyWindow(platform::MessageId message, platform::MessageTarget window) override;
     std::string GetStatusText() override;
     double GetSpeed() override { return m_speed; }
+    bool IsWebPage() override { return m_webPage; }
+    void SetUnchosen(bool unchosen) override { m_unchosen = unchosen; }
 
 private:
     std::shared_ptr<CWebFetchSession> Session();
@@ -46,6 +49,8 @@ private:
     std::string m_outputPath;
     int m_cookie = 0;
     std::atomic<double> m_speed = 0;
+    bool m_webPage = false;
+    bool m_unchosen = false;
 
     // Guards the members below it.
     std::mutex m_mutex;
@@ -61,7 +66,7 @@ bool CWebFetch::Open(int cookie, const char* agent, std::uint32_t receiveTimeout
     m_cookie = cookie;
     m_outputPath = std::move(outputPath);
 
-    platform::HttpOptions options{.agent = agent ? agent : ""};
+    platform::HttpOptions options{.agent = agent ? agent : "", .keepOffLocalHosts = m_unchosen};
     if (receiveTimeoutMs != 0)
         options.receiveTimeout = std::chrono::milliseconds(receiveTimeoutMs);
     if (useProxy)
@@ -87,6 +92,7 @@ bool CWebFetch::Close()
 bool CWebFetch::QueryUrl(const char* url, std::uint64_t* contentLength, std::string* description)
 {
     const std::lock_guard running(m_operation);
+    m_webPage = false;
     const std::shared_ptr<CWebFetchSession> session = Session();
     const auto response = url && contentLength && session ? session->OpenUrl(url) : nullptr;
     if (!response)
@@ -94,6 +100,8 @@ bool CWebFetch::QueryUrl(const char* url, std::uint64_t* contentLength, std::str
     *contentLength = response->ContentLength().value_or(0);
     if (description)
         *description = response->Header("Content-Description").value_or("");
+    // The beginning of the body, where it came with the header, shows a page that is served as something else.
+    m_webPage = platform::IsWebPage(response->Header("Content-Type").value_or(""), response->Arrived());
     return true;
 }
 

@@ -26,6 +26,11 @@ public:
     virtual std::string GetStatusText() = 0;
     // Of the last download, in kilobytes per second.
     virtual double GetSpeed() = 0;
+    // Whether the answer to the last QueryUrl was a web page, by its type or by the first bytes of its body.
+    virtual bool IsWebPage() = 0;
+    // For addresses that nobody chose, seen in the traffic: a redirect from another host to this machine or its link
+    // fails. From the next Open on.
+    virtual void SetUnchosen(bool unchosen) = 0;
 
 protected:
     ~IWebFetch() = default;

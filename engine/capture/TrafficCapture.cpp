@@ -3,7 +3,9 @@
 #include "engine/capture/FrameEnds.h"
 #include "engine/capture/PacketSource.h"
 #include "engine/capture/VideoDetectors.h"
+#include "platform/core/Files.h"
 #include "platform/core/Handle.h"
+#include "platform/net/LocalHost.h"
 
 #include <arpa/inet.h>
 #include <pcap/pcap.h>
@@ -124,6 +126,9 @@ bool CTrafficCapture::Start(const CaptureDevice& device)
     std::optional<PacketSource> source = PacketSource::OpenDevice(next.name);
     if (!source)
         return false;
+    // Only this machine's own programs can send to the loopback device.
+    m_guardsLocalHosts = !IsLoopback(next.address);
+    m_localNames = platform::LocalNamesIn(platform::ReadFile("/etc/hosts").value_or(""));
     // The thread owns the source, so the device is closed however the thread ends.
     const bool started = m_reporter.Start([this](const std::stop_token& stop) { ReportThread(stop); }) &&
                          m_thread.Start([this, source = std::move(*source)](const std::stop_token& stop) {
@@ -161,8 +166,11 @@ void CTrafficCapture::OnPacket(const CapturedFrame& frame, int linkType)
     if (const std::optional<TcpFrame> tcp = ReadTcpFrame(frame.bytes, linkType);
         tcp && own::IsOwn(tcp->ends, frame.time))
         return;
-    for (std::string& url : urls)
-        m_waiting.Push(std::move(url));
+    for (std::string& url : urls) {
+        // Any neighbour can name an address, and none may aim the program at this machine's own services.
+        if (!m_guardsLocalHosts || !platform::NamesLocalHost(url, m_localNames))
+            m_waiting.Push(std::move(url));
+    }
 }
 
 void CTrafficCapture::ReportThread(const std::stop_token& stop)

@@ -31,8 +31,9 @@ struct CaptureDevice {
 inline constexpr std::int64_t kCapturedUrl = 1;
 
 // Watches one device, on a thread of its own, and sends each video address in its traffic to a window, one at a time.
-// Frames are read on while the window deals with an address, and the program's own connections give none. It is used
-// on one thread, though others may read the device list between Init and Cleanup.
+// Frames are read on while the window deals with an address, and the program's own connections give none; nor does an
+// address that leads to this machine or its link, except on the loopback device. It is used on one thread, though
+// others may read the device list between Init and Cleanup.
 class CTrafficCapture {
 public:
     // Lists the devices that can carry web traffic: the network adapters, and "any", which stands for all of them.
@@ -89,6 +90,9 @@ private:
     void ReportUrl(std::string url, const std::stop_token& stop) const;
 
     CaptureDevice m_currentDevice;
+    // Set while the device is not the loopback one, with the names that the hosts file gives this machine.
+    bool m_guardsLocalHosts = false;
+    std::vector<std::string> m_localNames;
     platform::MessageTarget m_notifyWindow;
     platform::MessageId m_notifyMessage = 0;
     std::vector<CAdapterInfo> m_adapters;

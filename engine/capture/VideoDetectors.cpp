@@ -159,6 +159,6 @@ std::vector<std::string> DetectVideoUrls(std::string_view frame)
 
 bool IsValidVideoUrl(std::string_view candidate)
 {
-    return !candidate.empty() && !platform::HasControlCharacter(candidate) &&
+    return !candidate.empty() && !platform::HasControlCharacter(candidate) && !platform::HasBidiControl(candidate) &&
            candidate.find_first_of("\"' <>") == kNotFound;
 }

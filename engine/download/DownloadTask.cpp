@@ -105,6 +105,7 @@ bool CDownloadTask::Start(bool fromScratch)
 
     m_engine.SetRetry(RetryMode::Unlimited, kRetryDelay);
     m_engine.SetProxy(m_proxy);
+    m_engine.SetUnchosen(Record().Captured);
     m_engine.SetNotifyWindow(m_window, m_message, PercentFilter());
     m_engine.ResetStop();
 

@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Worker.h"
+#include "platform/net/LocalHost.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +20,8 @@ constexpr std::chrono::seconds kNetworkTimeout{10};
 constexpr std::size_t kBlockSize = 10240;
 constexpr std::size_t kBufferSize = 16 * kBlockSize;
 constexpr int kMaxRedirects = 20;
+// Of a file's beginning, enough to tell a web page.
+constexpr std::size_t kSniffedBytes = 1024;
 constexpr int kDefaultRetryMaximum = 10;
 // Some file systems keep times in steps of two seconds.
 constexpr std::time_t kTimeTolerance = 2;
@@ -125,6 +128,10 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     // The rest of a body that ends early can only be had by resuming.
     if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize) || range.fileSize > m_sizeLimit)
         return DownloadResult::Failed;
+    if (m_unchosen && IsWebPageBody()) {
+        RemovePartFile(m_run.savePath);
+        return DownloadResult::Failed;
+    }
     if (!m_run.noResume && IsAlreadyComplete(m_run.savePath, m_run.response))
         return DownloadResult::AlreadyComplete;
     // A file whose size has changed is another file, and its end does not fit the beginning that is kept.
@@ -148,6 +155,19 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     m_run.passAgainAtOnce = reached > std::max(m_run.furthest, range.begin);
     m_run.furthest = std::max(m_run.furthest, reached);
     return std::nullopt;
+}
+
+bool CHttpDownloader::IsWebPageBody()
+{
+    const HttpResponse& response = m_run.response;
+    if (response.range.begin > 0) {
+        const std::optional<std::string> kept = platform::ReadFile(PartFilePath(m_run.savePath), kSniffedBytes);
+        return platform::IsWebPage(response.contentType, kept.value_or(""));
+    }
+    // The first bytes mostly come with the header; else they are waited for, and stay for the part file.
+    if (m_reader->IsEmpty())
+        m_reader->Fill();
+    return platform::IsWebPage(response.contentType, m_reader->Buffered());
 }
 
 void CHttpDownloader::ReceiveBody(PartFile& file)
@@ -210,6 +230,9 @@ RequestResult CHttpDownloader::SendRequest()
         const RequestResult result = Exchange();
         if (result != RequestResult::Ready || m_run.response.kind == ResponseKind::Body)
             return result;
+        const std::string& target = m_run.response.location.text;
+        if (m_unchosen && platform::NamesLocalHost(target) && !platform::NamesLocalHost(m_run.url.text))
+            return RequestResult::Fatal;
         m_referer = std::exchange(m_run.url, std::move(m_run.response.location)).text;
     }
     return RequestResult::Fatal;

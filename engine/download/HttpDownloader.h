@@ -28,6 +28,9 @@ public:
 
     // A file that the server announces as larger fails before anything is written.
     void SetSizeLimit(std::uint64_t bytes) { m_sizeLimit = bytes; }
+    // For an address that nobody chose, seen in the traffic: a body that is a web page, by its type or its first
+    // bytes, fails and leaves no part file, and a redirect from another host to this machine or its link fails.
+    void SetUnchosen(bool unchosen) { m_unchosen = unchosen; }
 
     // Blocks for the whole run. With noResume it neither continues a part file nor accepts a file that is complete.
     // fileSize is the size that the file had when it was last seen, 0 when unknown: a part file is continued only with
@@ -62,6 +65,7 @@ private:
     // One request and its body. No result when the network or the disk gave out before the end of the file.
     std::optional<DownloadResult> MakePass();
     std::optional<DownloadResult> SaveBody();
+    bool IsWebPageBody();
     void ReceiveBody(PartFile& file);
     bool WaitForRetry();
     void BeginProgress();
@@ -83,6 +87,7 @@ private:
     platform::MessageId m_message = 0;
     ProgressFilter m_filter;
     std::uint64_t m_sizeLimit = UINT64_MAX;
+    bool m_unchosen = false;
     // The URL that was last redirected, in this run or an earlier one.
     std::string m_referer;
 

@@ -122,7 +122,10 @@ HttpResponse ParseBody(const Lines& lines, bool partial, std::uint64_t offset)
     const std::optional<BodyRange> range = RangeOf(lines, partial, offset);
     if (!range)
         return {ResponseKind::Fatal};
-    return {ResponseKind::Body, *range, ParseHttpDate(FindField(lines, "Last-Modified").value_or(""))};
+    return {.kind = ResponseKind::Body,
+            .range = *range,
+            .lastModified = ParseHttpDate(FindField(lines, "Last-Modified").value_or("")),
+            .contentType = std::string(FindField(lines, "Content-Type").value_or(""))};
 }
 
 HttpResponse ParseRedirect(const Lines& lines, const HttpUrl& url)

@@ -24,6 +24,8 @@ struct HttpResponse {
     std::time_t lastModified = 0;
     // The target of a redirect.
     HttpUrl location;
+    // Of a body, as the server names it.
+    std::string contentType;
 };
 
 // What the answer to a request for `url`, from byte `offset` on, comes to. The header's lines end in CR LF. A server's

@@ -24,4 +24,7 @@ struct TaskRecord {
     std::uint64_t FileSize = 0;
     std::string FileDetail;
     DownloadStatus TaskStatus = DownloadStatus::Waiting;
+    // Seen in the traffic rather than typed, so nobody chose it: its download keeps no web page, and no redirect leads
+    // it to this machine.
+    bool Captured = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +19,20 @@ std::size_t FirstCharacterSize(std::string_view text)
         return 1;
     const auto continues = [](char c) { return std::countl_one(static_cast<unsigned char>(c)) == 1; };
     return std::ranges::all_of(text.substr(1, size - 1), continues) ? size : 1;
+}
+
+// The length of the bidirectional control that the text begins with, or 0.
+std::size_t BidiControlSize(std::string_view text)
+{
+    const auto byte = [text](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0U; };
+    if (byte(0) == 0xD8 && byte(1) == 0x9C)
+        return 2;
+    if (byte(0) != 0xE2)
+        return 0;
+    const unsigned rest = byte(1) << CHAR_BIT | byte(2);
+    const bool control =
+        rest == 0x808E || rest == 0x808F || (rest >= 0x80AA && rest <= 0x80AE) || (rest >= 0x81A6 && rest <= 0x81A9);
+    return control ? 3 : 0;
 }
 
 } // namespace
@@ -125,6 +140,43 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
     if (result.ec != std::errc() || result.ptr != text.end())
         return std::nullopt;
     return number;
+}
+
+bool IsBidiControl(std::string_view character)
+{
+    return !character.empty() && BidiControlSize(character) == character.size();
+}
+
+bool HasBidiControl(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (BidiControlSize(text.substr(at)) != 0)
+            return true;
+    }
+    return false;
+}
+
+std::string WithoutBidiControls(std::string_view text)
+{
+    std::string result;
+    while (!text.empty()) {
+        const std::size_t control = BidiControlSize(text);
+        if (control == 0)
+            result.push_back(text.front());
+        text.remove_prefix(std::max<std::size_t>(control, 1));
+    }
+    return result;
+}
+
+bool IsWebPage(std::string_view contentType, std::string_view beginning)
+{
+    const std::string type = ToLower(Trim(contentType.substr(0, contentType.find(';'))));
+    if (type == "text/html" || type == "application/xhtml+xml")
+        return true;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (beginning.starts_with(kByteOrderMark))
+        beginning.remove_prefix(kByteOrderMark.size());
+    return Trim(beginning).starts_with('<');
 }
 
 std::string EscapeBlanks(std::string_view url)

@@ -57,6 +57,15 @@ std::int64_t LeadingNumber(std::string_view text);
 // The number that the whole text is: digits only.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
 
+// The characters that turn the direction in which text is shown (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
+// U+2069), with which a name can pass for another: "\u202Eabc.flv" shows as "vlf.cba".
+bool IsBidiControl(std::string_view character);
+bool HasBidiControl(std::string_view text);
+std::string WithoutBidiControls(std::string_view text);
+
+// Whether an answer is a web page, by its Content-Type or by its first bytes, which then begin with markup.
+bool IsWebPage(std::string_view contentType, std::string_view beginning);
+
 // A blank would end the target of an HTTP request early; servers read %20 as one.
 std::string EscapeBlanks(std::string_view url);
 

@@ -2,11 +2,13 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/net/LocalHost.h"
 #include "platform/net/OwnConnections.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -173,6 +175,12 @@ void HttpResponse::Transfer::FollowRedirect()
     m_errorText.front() = '\0';
     if (++m_redirects > kMaxRedirects) {
         m_result = CURLE_TOO_MANY_REDIRECTS;
+        return;
+    }
+    if (m_options.keepOffLocalHosts && NamesLocalHost(m_redirect) && !NamesLocalHost(Url())) {
+        m_result = CURLE_REMOTE_ACCESS_DENIED;
+        constexpr std::string_view kRefused = "A redirect from elsewhere to this machine was refused";
+        *std::ranges::copy(kRefused, m_errorText.begin()).out = '\0';
         return;
     }
     curl_easy_setopt(m_easy.get(), CURLOPT_URL, std::exchange(m_redirect, {}).c_str());

@@ -21,6 +21,8 @@ public:
     bool AwaitHeader();
     // Replaces `block` with what has arrived of the body, which is nothing only at its end.
     bool AwaitBlock(std::string& block);
+    // What has arrived of the body and not been taken, without waiting.
+    std::string_view Arrived() const { return m_body; }
 
     std::string Error() const;
     int Status() const;

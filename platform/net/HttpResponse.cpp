@@ -73,6 +73,11 @@ std::optional<std::string_view> HttpResponse::Read()
     return block;
 }
 
+std::string_view HttpResponse::Arrived() const
+{
+    return m_transfer->Arrived();
+}
+
 std::optional<std::string> HttpResponse::ReadUpTo(std::uint64_t maxBytes)
 {
     std::string body;

@@ -43,6 +43,9 @@ struct HttpOptions {
     std::chrono::milliseconds totalTimeout{};
     // Called on the thread that uses the response.
     std::function<void(HttpStage, std::string_view host)> onStage;
+    // Fails at a redirect from another host to this machine or its link, where an address that nobody chose must not
+    // lead.
+    bool keepOffLocalHosts = false;
 };
 
 // The answer to one GET request. A stop ends any wait at once, as a failure.
@@ -71,6 +74,8 @@ public:
     std::optional<std::string_view> Read();
     // The body up to that many bytes.
     std::optional<std::string> ReadUpTo(std::uint64_t maxBytes);
+    // What has come of the body so far and not been read, often its beginning with the header, without waiting.
+    std::string_view Arrived() const;
 
 private:
     class Transfer;

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <future>
 #include <random>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -116,6 +118,40 @@ TEST_F(HttpDownloader, LeavesAFileOfTheServersSizeAndTimeAlone)
         std::filesystem::last_write_time(m_path, serverTime - row.age);
         EXPECT_EQ(Download(url, row.noResume), row.result);
         EXPECT_EQ(Saved(), row.result == Done ? "new" : "old");
+    }
+}
+
+TEST_F(HttpDownloader, RefusingWebPagesItKeepsNoneOfThemButEveryVideo)
+{
+    const std::string video = "FLV" + RandomBytes(20'000);
+    const std::string page = " \n<html>" + std::string(20'000, 'x');
+    const support::Nginx nginx;
+    const ScriptedServer late([&page](ScriptedServer::Connection& client) {
+        client.ReadRequest();
+        client.Write(platform::Format("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n", page.size()));
+        std::this_thread::sleep_for(100ms);
+        client.Write(page);
+    });
+    const std::tuple<std::string, const std::string&, bool> cases[] = {
+        {nginx.Serve("/v/clip.flv", video), video, false},
+        // By its type, and by its beginning, also where that comes after the header.
+        {nginx.Serve("/v/page.html", video), video, true},
+        {nginx.Serve("/v/page.flv", page), page, true},
+        {late.Url("/late.flv"), page, true},
+    };
+    for (const bool refuse : {false, true}) {
+        m_engine.SetUnchosen(refuse);
+        for (const auto& [url, body, isPage] : cases) {
+            for (const bool resumed : {false, true}) {
+                RemoveFiles();
+                if (resumed)
+                    WritePart(body.substr(0, 1000));
+                const bool refused = refuse && isPage;
+                EXPECT_EQ(Download(url), refused ? Failed : Done) << url << resumed;
+                EXPECT_EQ(Saved(), refused ? std::nullopt : std::optional(body)) << url << resumed;
+                EXPECT_FALSE(Part()) << url << resumed;
+            }
+        }
     }
 }
 

@@ -25,6 +25,7 @@ TEST(VideoDetectors, FindsTheAddressesOfAFrame)
         {"http://h/a\0b\0flv"s, {"http://h/a.b.flv"}},
         {"http://.flv HTTP://h/a.flv http://h/a.FLV", {}},
         {"http://h/a b.flv http://h/'.flv http://h/\".flv http://h/<.flv http://h/>.flv http://h/\r\nX:.flv", {}},
+        {"http://h/\u202Evlf.exe.flv http://h/a\u2066.flv http://h/\u200F.flv http://h/\u061C.flv", {}},
         {longest, {longest}},
         {"http://hh" + longest.substr(8), {}},
 

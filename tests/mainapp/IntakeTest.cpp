@@ -49,10 +49,37 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
     }));
     EXPECT_EQ(DownloadingList().RowCount(), 0);
 
-    // Any frame can name an address, so a file of another kind waits for the user.
+    // Any frame can name an address: a web page gives no task, and a file of another kind waits for the user.
     Capture(server.Serve("/v/page.flv", "<html>"));
+    Capture(server.Serve("/v/other.flv", "RIFF"));
     ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 2; }));
+    EXPECT_EQ(DownloadedList().Cell(1, 1).text.toStdString(), Download("other.flv"));
+    EXPECT_FALSE(platform::IsFile(Download("page.flv")));
     EXPECT_FALSE(WaitUntil([&] { return platform::ReadFile(folder / "Lumbrel.log") != played; }, 300ms));
+}
+
+TEST_F(Intake, ACapturedDownloadThatBringsAWebPageFailsAndKeepsNoFileWhereATypedOneKeepsIt)
+{
+    // The size query is told of a video, and the download gets a page.
+    const std::vector<std::string> replies = {HttpReply("200 OK", "FLV\x01"),
+                                              HttpReply("200 OK", "<html>", "Content-Type: text/html\r\n")};
+    const ScriptedServer captured(ScriptedServer::Replies(replies));
+    const ScriptedServer typed(ScriptedServer::Replies(replies));
+    Open();
+    Capture(captured.Url("/v/a.flv"));
+    ASSERT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Failed}; }));
+    EXPECT_EQ(DownloadedList().RowCount(), 0);
+    EXPECT_FALSE(platform::IsFile(Download("a.flv")));
+    EXPECT_FALSE(platform::IsFile(Download("a.flv.DN")));
+    EXPECT_EQ(captured.Received().size(), 3u);
+
+    const support::DialogUser user([&](QDialog& form) {
+        form.findChild<QLineEdit*>()->setText(QString::fromStdString(typed.Url("/v/a.flv")));
+        form.accept();
+    });
+    dialog->OnCommand(ID_TASK_NEW);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_EQ(platform::ReadFile(DownloadedList().Cell(0, 1).text.toStdString()), "<html>");
 }
 
 TEST_F(Intake, AddressesThatArriveTogetherAllGetTheirOwnIdAndPath)
@@ -252,6 +279,40 @@ TEST_F(IntakeWithCapture, NewKeepsWhatTheUserTypedAndARefusedAddressGivesNoTask)
     const std::vector<TaskRecord> saved = (window.SaveTasks(), ReadTaskList(folder / "Kestrune.ini"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].FileDetail, "typed");
+}
+
+TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRequest)
+{
+    const ScriptedServer local(ScriptedServer::Replies({HttpReply("200 OK", "FLV")}));
+    const std::string port = ':' + std::to_string(local.Port());
+    std::vector<std::string> links = {"curl", "--silent", "--output", "/dev/null"};
+    const char* hosts[] = {
+        "127.0.0.1",          "127.1", "0x7f.1",          "2130706433",  "localhost.", "LOCALHOST",
+        "[::ffff:127.0.0.1]", "[::1]", "%31%32%37.0.0.1", "x@127.0.0.1", "0.0.0.0",    "169.254.0.1"};
+    for (const std::string host : hosts) {
+        const std::string field = "X-Link-" + std::to_string(links.size()) + ": http://" + host + port;
+        links.insert(links.end(), {"--header", field + "/admin/reset?really=yes&x=.flv"});
+    }
+    links.push_back(server.Url("/a"));
+    support::Run(links);
+    support::Run(
+        {"curl", "--silent", "--output", "/dev/null", "--header", "Host: localhost" + port, server.Url("/v/b.flv")});
+    // Nor does a server elsewhere lead there: such a task fails without following.
+    const ScriptedServer away = network.OnServerSide([&] {
+        const std::string location = "Location: http://127.0.0.1" + port + "/admin/reset.flv\r\n";
+        return ScriptedServer(ScriptedServer::Replies({HttpReply("302 Found", "", location)}),
+                              support::NetworkNamespace::kServerAddress);
+    });
+    support::Run({"curl", "--silent", "--output", "/dev/null", away.Url("/away.flv")});
+
+    // Addresses are taken one after another, so once a later one is a task the earlier ones have been dealt with.
+    const std::string video = "FLV" + support::RandomBytes(1000);
+    support::Run({"curl", "--silent", "--output", "/dev/null", server.Serve("/v/after.flv", video)});
+    ASSERT_TRUE(WaitUntil([&] { return platform::ReadFile(folder / "Hobrin/after.flv") == video; }));
+    // The request seen, the size query, the download and its restart.
+    ASSERT_TRUE(WaitUntil([&] { return away.Received().size() == 4; })) << away.Received().size();
+    EXPECT_EQ(Tasks(), 2);
+    EXPECT_THAT(local.Received(), testing::IsEmpty());
 }
 
 TEST_F(IntakeWithCapture, TheProgramsOwnRequestsAndTheirAnswersGiveNoTask)

@@ -68,6 +68,33 @@ TEST(Kestrune, AVideoInTheTrafficBecomesOneTaskAndOneFileAndThePlayerGetsNoRight
         EXPECT_THAT(*platform::ReadFile(player + ".rights"), HasSubstr(set + ":\t0000000000000000"));
 }
 
+TEST(Kestrune, APageThatNamesAVideoInItsQueryOrAsReferrerIsNoTask)
+{
+    UserSession session;
+    const std::string video = "FLV" + support::RandomBytes(10'000);
+    const std::string url = session.server.Serve("/other.flv", video);
+    const std::string page = session.server.Serve("/page.html", "<html><video src=other.flv></html>");
+    ChildProcess& kestrune = session.StartKestrune();
+
+    const std::string query = "?file=http://127.0.0.1:8080/other.flv";
+    support::Run({"curl", "--silent", "--show-error", "--fail", "--output", "/dev/null", page + query});
+    support::Run({"curl", "--silent", "--show-error", "--fail", "--output", "/dev/null", "--referer",
+                  page + "?file=other.flv", url});
+    // Addresses are taken one after another, and the video's came last.
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::ranges::any_of(std::filesystem::directory_iterator(session.Download("")),
+                                   [&](const auto& file) { return platform::ReadFile(file.path()) == video; });
+    }));
+    session.desktop.Click("File");
+    session.desktop.Click("Exit");
+
+    EXPECT_EQ(kestrune.Wait(), 0) << kestrune.Output();
+    const std::vector<TaskRecord> saved = SavedTasks(session);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].InputFilePath, url);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session.Download("")), {}), 1);
+}
+
 TEST(Kestrune, KilledInMidDownloadItKeepsEveryTaskAndResumes)
 {
     UserSession session({false, 1}, "location /stalling/ { if ($http_range = '') { limit_rate 20k; } }");

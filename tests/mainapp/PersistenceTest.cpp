@@ -75,11 +75,16 @@ TEST_F(Persistence, WhatWasNotLoadedIsNotSavedOver)
 
 TEST_F(Persistence, TheTaskFileHasItsFixedForm)
 {
-    WriteTaskList(TaskFile(), {{65543, "http://h/a.flv", "/d/a.flv", 5'368'709'120, "note", Downloading}});
+    WriteTaskList(TaskFile(), {{65543, "http://h/a.flv", "/d/a.flv", 5'368'709'120, "note", Downloading},
+                               {7, "http://h/b.flv", "/d/b.flv", 0, "", Finished, true}});
     EXPECT_EQ(platform::ReadFile(TaskFile()),
-              "[Task Count]\nnCount=1\n[Task 0]\nTaskID=65543\nInputFilePath=http://h/a.flv\nOutputFilePath=/d/a.flv\n"
-              "FileSize=5368709120\nFileDetail=note\nTaskStatus=0\n");
-    EXPECT_EQ(ReadTaskList(TaskFile()).at(0).FileSize, 5'368'709'120u);
+              "[Task Count]\nnCount=2\n[Task 0]\nTaskID=65543\nInputFilePath=http://h/a.flv\nOutputFilePath=/d/a.flv\n"
+              "FileSize=5368709120\nFileDetail=note\nTaskStatus=0\n[Task 1]\nTaskID=7\nInputFilePath=http://h/b.flv\n"
+              "OutputFilePath=/d/b.flv\nFileSize=0\nFileDetail=\nTaskStatus=2\nCaptured=1\n");
+    const std::vector<TaskRecord> read = ReadTaskList(TaskFile());
+    EXPECT_EQ(read.at(0).FileSize, 5'368'709'120u);
+    EXPECT_FALSE(read.at(0).Captured);
+    EXPECT_TRUE(read.at(1).Captured);
 }
 
 TEST_F(Persistence, AnUntidyTaskFileLosesNothingThatCounts)

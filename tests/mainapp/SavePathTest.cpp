@@ -20,6 +20,7 @@ TEST(SavePath, ANameComesFromTheAddressAndIsSafe)
         {"http://h/watch", "http.flv"},
         {"http://h/get_video?video_id=../../x", "_.flv"},
         {"http://h/..\\..\\a||b\t\xff\xc3\xa9.flv", "_.._.._a__b__\xc3\xa9.flv"},
+        {"http://h/\u202Evlf.exe\u2066.flv", "_vlf.exe_.flv"},
     };
     for (const auto& [url, name] : cases)
         EXPECT_EQ(FileNameFromUrl(url), name);

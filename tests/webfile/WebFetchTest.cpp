@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <tuple>
 
 namespace {
 
@@ -63,6 +64,23 @@ TEST(UrlInfo, TellsSizeAndDescriptionOfAGoodAnswerOnly)
             EXPECT_EQ(info ? std::to_string(info->size) + ' ' + info->description : "none", expected) << reply;
             EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
         }
+    }
+}
+
+TEST(UrlInfo, TellsAWebPageByItsTypeOrItsFirstBytesAndShowsNoTurnOfDirection)
+{
+    const std::tuple<std::string, bool, std::string> cases[] = {
+        {HttpReply("200 OK", "FLV", "Content-Type: text/html; charset=utf-8\r\n"), true, ""},
+        {HttpReply("200 OK", "\n<html>", "Content-Type: video/x-flv\r\n"), true, ""},
+        {HttpReply("200 OK", "FLV\x01<", "Content-Type: video/x-flv\r\n"), false, ""},
+        {HttpReply("200 OK", "", "Content-Description: \u202Evlf.exe\u2069\r\n"), false, "vlf.exe"},
+    };
+    for (const auto& [reply, page, description] : cases) {
+        const ScriptedServer server(ScriptedServer::Replies({reply}));
+        const std::optional<UrlInfo> info = QueryUrlInfo(server.Url("/a.flv"), {});
+        ASSERT_TRUE(info) << reply;
+        EXPECT_EQ(info->webPage, page) << reply;
+        EXPECT_EQ(info->description, description) << reply;
     }
 }
 

@@ -1,0 +1,142 @@
+#include "platform/net/LocalHost.h"
+
+#include "platform/core/Text.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <span>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kLocalName = "localhost";
+
+// In host order.
+bool IsLocalIpv4(std::uint32_t address)
+{
+    constexpr std::uint32_t kLinkLocal = 0xA9FE;
+    const std::uint32_t network = address >> IN_CLASSA_NSHIFT;
+    return network == IN_LOOPBACKNET || network == 0 || address >> 16 == kLinkLocal;
+}
+
+bool IsLocalIpv6(const in6_addr& address)
+{
+    // An IPv4 address written as IPv6 reaches what the IPv4 one does; "::" and "::1" are among these too.
+    constexpr std::array<std::uint8_t, 12> kZeros{};
+    constexpr std::array<std::uint8_t, 12> kMapped{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    const std::uint8_t* bytes = address.s6_addr;
+    const auto startsWith = [bytes](const auto& prefix) {
+        return std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+    };
+    if (startsWith(kZeros) || startsWith(kMapped)) {
+        std::uint32_t ipv4 = 0;
+        std::memcpy(&ipv4, bytes + kZeros.size(), sizeof ipv4);
+        return IsLocalIpv4(ntohl(ipv4));
+    }
+    return IN6_IS_ADDR_LINKLOCAL(&address);
+}
+
+// Whether an address, as the resolvers read it, is a local one; none when the text is a name.
+std::optional<bool> IsLocalAddress(std::string host)
+{
+    if (host.starts_with('['))
+        host = host.substr(1, host.find(']') - 1);
+    if (host.find(':') != std::string::npos) {
+        // The interface that a link-local address names.
+        host = host.substr(0, host.find('%'));
+        in6_addr address{};
+        return inet_pton(AF_INET6, host.c_str(), &address) == 1 && IsLocalIpv6(address);
+    }
+    // Takes the forms that the system's resolver takes for IPv4: "127.1", "0x7f.0.0.1", "017700000001", "2130706433".
+    in_addr address{};
+    if (inet_aton(host.c_str(), &address) != 0)
+        return IsLocalIpv4(ntohl(address.s_addr));
+    return std::nullopt;
+}
+
+std::vector<std::string_view> Words(std::string_view line)
+{
+    constexpr std::string_view kBlanks = " \t\r";
+    std::vector<std::string_view> words;
+    for (std::size_t begin = line.find_first_not_of(kBlanks); begin != std::string_view::npos;) {
+        const std::size_t end = line.find_first_of(kBlanks, begin);
+        words.push_back(line.substr(begin, end - begin));
+        begin = line.find_first_not_of(kBlanks, end);
+    }
+    return words;
+}
+
+int HexDigit(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    const char lower = ToLower(c);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+std::string PercentDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const int high = at + 2 < text.size() && text[at] == '%' ? HexDigit(text[at + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(text[at + 2]) : -1;
+        if (low >= 0) {
+            decoded.push_back(static_cast<char>(high * 16 + low));
+            at += 2;
+        } else {
+            decoded.push_back(text[at]);
+        }
+    }
+    return decoded;
+}
+
+// The host as a client would connect to it, in lower case and without the dots that may end a name.
+std::string HostOf(std::string_view url)
+{
+    if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos)
+        url.remove_prefix(scheme + 3);
+    std::string_view authority = url.substr(0, url.find_first_of("/?#\\"));
+    // What comes before an '@' is a login, whoever reads it.
+    authority.remove_prefix(authority.rfind('@') + 1);
+    const std::size_t port =
+        authority.starts_with('[') ? authority.find(':', authority.find(']')) : authority.find(':');
+    std::string host = ToLower(PercentDecoded(authority.substr(0, port)));
+    while (host.ends_with('.'))
+        host.pop_back();
+    return host;
+}
+
+bool IsLocalName(std::string_view name)
+{
+    return name == kLocalName || (name.ends_with(kLocalName) && name[name.size() - kLocalName.size() - 1] == '.');
+}
+
+} // namespace
+
+bool NamesLocalHost(std::string_view url, const std::vector<std::string>& localNames)
+{
+    const std::string host = HostOf(url);
+    if (const std::optional<bool> local = IsLocalAddress(host))
+        return *local;
+    const bool otherScript = std::ranges::any_of(host, [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    return host.empty() || otherScript || IsLocalName(host) || std::ranges::find(localNames, host) != localNames.end();
+}
+
+std::vector<std::string> LocalNamesIn(std::string_view hostsFile)
+{
+    std::vector<std::string> names;
+    for (const std::string_view line : Split(hostsFile, "\n")) {
+        const std::vector<std::string_view> words = Words(line.substr(0, line.find('#')));
+        if (words.empty() || !IsLocalAddress(std::string(words.front())).value_or(false))
+            continue;
+        for (const std::string_view name : std::span(words).subspan(1))
+            names.push_back(ToLower(name));
+    }
+    return names;
+}
+
+} // namespace platform

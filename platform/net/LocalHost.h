@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Whether an address leads to this machine, or to its link only: a loopback, unspecified or link-local address in any
+// spelling that the resolvers take ("127.1", "0x7f.1", "[::ffff:127.0.0.1]", "%3127.0.0.1"), "localhost" and the names
+// under it, or one of `localNames`. A name in other scripts counts too, since a resolver may map it onto digits.
+bool NamesLocalHost(std::string_view url, const std::vector<std::string>& localNames = {});
+
+// The names that a hosts file gives to loopback, unspecified and link-local addresses, in lower case.
+std::vector<std::string> LocalNamesIn(std::string_view hostsFile);
+
+} // namespace platform
