@@ -25,8 +25,8 @@ constexpr int kMaxNumber = 9999;
 // someone has replaced by one cannot make the download write elsewhere.
 platform::UniqueFd OpenPartFile(const std::string& savePath, int flags)
 {
-    return platform::UniqueFd(open(PartFilePath(savePath).c_str(),
-                                   O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | flags, DEFFILEMODE));
+    return platform::UniqueFd(
+        open(PartFilePath(savePath).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | flags, DEFFILEMODE));
 }
 
 // A file with other names would be written through them too.
@@ -57,8 +57,8 @@ bool PathLeadsTo(const std::string& path, const platform::UniqueFd& file)
 std::optional<std::string> NumberedPath(const std::string& path, int number)
 {
     return platform::FitPath(platform::FolderOf(path), platform::StemOf(path),
-                             std::to_string(number).append(platform::ExtensionOf(path)),
-                             TaskRecord::kMaxMadePathLength, PartFilePath({}).size());
+                             std::to_string(number).append(platform::ExtensionOf(path)), TaskRecord::kMaxMadePathLength,
+                             PartFilePath({}).size());
 }
 
 bool Exists(const std::string& path)

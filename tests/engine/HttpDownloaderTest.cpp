@@ -271,7 +271,6 @@ TEST_F(HttpDownloader, FailsWhenItCannotHaveItsFiles)
         EXPECT_EQ(Download(url), Failed);
         EXPECT_EQ(Part(), "other");
     }
-
 }
 
 TEST_F(HttpDownloader, NeverReplacesWhatIsInItsWayNorWritesThroughALink)

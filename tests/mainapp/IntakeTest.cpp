@@ -147,9 +147,11 @@ TEST_F(Intake, AddressesThatDifferInCaseOnlyGetAFileEachOnAStick)
 {
     const support::ExfatFolder stick;
     const support::Nginx server;
+    const std::string upper = support::RandomBytes(400'000, 1);
+    const std::string lower = support::RandomBytes(300'000, 2);
     const std::map<std::string, std::string> videos = {
-        {server.Serve("/slow/A.flv", support::RandomBytes(400'000, 1)), "A"},
-        {server.Serve("/slow/a.flv", support::RandomBytes(300'000, 2)), "a"},
+        {server.Serve("/slow/A.flv", upper), upper},
+        {server.Serve("/slow/a.flv", lower), lower},
     };
     Open();
     dialog->Settings().Location = stick.Path();
@@ -164,9 +166,7 @@ TEST_F(Intake, AddressesThatDifferInCaseOnlyGetAFileEachOnAStick)
 
     std::set<std::string> paths;
     for (const TaskRecord& record : ReadTaskList(TaskFile())) {
-        const std::string name = videos.at(record.InputFilePath);
-        EXPECT_TRUE(platform::ReadFile(record.OutputFilePath) == support::RandomBytes(name == "A" ? 400'000 : 300'000,
-                                                                                       name == "A" ? 1 : 2))
+        EXPECT_TRUE(platform::ReadFile(record.OutputFilePath) == videos.at(record.InputFilePath))
             << record.OutputFilePath;
         paths.insert(platform::ToUpper(record.OutputFilePath));
     }
@@ -198,8 +198,8 @@ TEST_F(Intake, TasksOfAListThatNameOneFileGetAFileEach)
     const support::ExfatFolder stick;
     const support::Nginx server;
     const std::pair<std::string, bool> pathsAndKept[] = {
-        {stick / "same.flv", true},         {stick / "x/../same.flv", false}, {stick / "SAME.flv", false},
-        {Download("same.flv"), true},       {Download("x/../same.flv"), false}, {Download("Same.flv"), true},
+        {stick / "same.flv", true},    {stick / "x/../same.flv", false},   {stick / "SAME.flv", false},
+        {Download("same.flv"), true},  {Download("x/../same.flv"), false}, {Download("Same.flv"), true},
         {Download("same.flv"), false},
     };
     std::vector<TaskRecord> records;
@@ -222,7 +222,7 @@ TEST_F(Intake, TasksOfAListThatNameOneFileGetAFileEach)
         EXPECT_TRUE(platform::ReadFile(record.OutputFilePath) == support::RandomBytes(50'000, record.TaskID))
             << record.OutputFilePath;
         paths.insert(record.OutputFilePath.starts_with(stick.Path()) ? platform::ToUpper(record.OutputFilePath)
-                                                                      : record.OutputFilePath);
+                                                                     : record.OutputFilePath);
     }
     EXPECT_EQ(paths.size(), std::size(pathsAndKept));
 }

@@ -1,7 +1,7 @@
 #include "mainapp/SavePath.h"
 #include "mediagraph/MediaGraph.h"
-#include "platform/core/Text.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
 #include "tests/support/ExfatFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -48,7 +48,7 @@ TEST(SavePath, NamesAreComparedAsTheFolderComparesThem)
         {"Abc.flv", "abc7.flv"},
         {"ABC.FLV.DN", "abc7.flv"},
         {"ABCDEF.txt", "abc7.flv"},
-        {"\xc3\x89.flv", "\xc3\xa9" "7.flv"},
+        {"\xc3\x89.flv", "\xc3\xa9\x37.flv"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto [present, free] = cases[i];
