@@ -139,7 +139,12 @@ TEST_F(Intake, TasksThatShareAFileNeverFinishWithEachOthersBytes)
     dialog->OnCommand(ID_TASK_START_ALL);
     ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
     EXPECT_TRUE(platform::ReadFile(Download("same.flv")) == video);
-    EXPECT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Failed}; }));
+    // The second was given a file of its own when the list was read, and goes on after its first failure.
+    EXPECT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Downloading}; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
+        return saved.size() == 2 && saved[0].OutputFilePath != saved[1].OutputFilePath;
+    }));
 }
 
 // The download folder of a USB stick: names that differ only in letter case are one name.
