@@ -82,6 +82,8 @@ private:
     std::optional<std::string> MakeOutputPath(std::string_view url) const;
     std::optional<std::string> MakeUniquePath(std::string_view path) const;
     bool IsDuplicateTask(const std::string& url) const;
+    // Whether a task saves at this path, as the path's folder compares names.
+    bool IsPathOfTask(const std::string& path) const;
     std::uint32_t FreeTaskId(std::uint32_t id) const;
     void InsertTask(const TaskRecord& record);
     void OnDownloadProgress(const DownloadProgress& progress);

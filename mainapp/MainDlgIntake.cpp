@@ -65,7 +65,7 @@ void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& inf
     };
     if (path->empty())
         path = MakeOutputPath(record.InputFilePath);
-    else if (m_tasks.FindByPath(*path) || exists(*path) || exists(PartFilePath(*path)))
+    else if (IsPathOfTask(*path) || exists(*path) || exists(PartFilePath(*path)))
         path = MakeUniquePath(*path);
     if (!path)
         return;
@@ -89,7 +89,12 @@ std::optional<std::string> CMainDlg::MakeOutputPath(std::string_view url) const
 
 std::optional<std::string> CMainDlg::MakeUniquePath(std::string_view path) const
 {
-    return FindFreePath(path, ClockNumber(), [this](const std::string& other) { return !!m_tasks.FindByPath(other); });
+    return FindFreePath(path, ClockNumber(), [this](const std::string& other) { return IsPathOfTask(other); });
+}
+
+bool CMainDlg::IsPathOfTask(const std::string& path) const
+{
+    return m_tasks.FindByPath(path, platform::FolderIgnoresCase(std::string(platform::FolderOf(path)))) != nullptr;
 }
 
 bool CMainDlg::IsDuplicateTask(const std::string& url) const

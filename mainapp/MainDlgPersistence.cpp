@@ -50,9 +50,9 @@ std::string CMainDlg::GetTaskFilePath() const
 void CMainDlg::LoadTasks()
 {
     std::uint32_t spareId = ClockNumber();
-    for (TaskRecord& record : ReadTaskList(GetTaskFilePath())) {
-        // New tasks are given paths in their plainest spelling, which a clash is looked for by.
-        record.OutputFilePath = platform::NormalPath(record.OutputFilePath);
+    std::vector<TaskRecord> records = ReadTaskList(GetTaskFilePath());
+    SeparateSavePaths(records, spareId);
+    for (TaskRecord& record : records) {
         const bool fileGone = record.TaskStatus == DownloadStatus::Finished && !platform::IsFile(record.OutputFilePath);
         if (fileGone || IsDuplicateTask(record.InputFilePath))
             continue;

@@ -2,6 +2,7 @@
 
 #include "engine/download/DownloadProgress.h"
 #include "engine/download/TaskRecord.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
@@ -36,14 +37,16 @@ std::string SafeName(std::string_view name)
     return safe;
 }
 
-// The names of the files in a folder, without their last extensions.
-std::vector<std::string> FileTitles(std::string_view folder)
+// The names of the files in a folder, without their last extensions, in upper case where the folder ignores case.
+std::vector<std::string> FileTitles(std::string_view folder, bool ignoreCase)
 {
     std::vector<std::string> titles;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error)) {
-        if (!entry->is_directory(error))
-            titles.emplace_back(platform::StemOf(entry->path().native()));
+        if (!entry->is_directory(error)) {
+            const std::string_view title = platform::StemOf(entry->path().native());
+            titles.push_back(ignoreCase ? platform::FoldCase(title) : std::string(title));
+        }
     }
     return titles;
 }
@@ -76,12 +79,14 @@ std::string FileNameFromUrl(std::string_view url)
 std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t number,
                                         const std::function<bool(const std::string&)>& usedByTask)
 {
-    const std::vector<std::string> titles = FileTitles(platform::FolderOf(path));
+    const bool ignoreCase = platform::FolderIgnoresCase(std::string(platform::FolderOf(path)));
+    const std::vector<std::string> titles = FileTitles(platform::FolderOf(path), ignoreCase);
     const auto isTaken = [&](const std::string& candidate) {
-        const std::string_view stem = platform::StemOf(candidate);
+        const std::string stem =
+            ignoreCase ? platform::FoldCase(platform::StemOf(candidate)) : std::string(platform::StemOf(candidate));
         std::error_code error;
         return usedByTask(candidate) || std::filesystem::exists(candidate, error) ||
-               std::ranges::any_of(titles, [stem](const std::string& title) { return title.starts_with(stem); });
+               std::ranges::any_of(titles, [&stem](const std::string& title) { return title.starts_with(stem); });
     };
 
     std::optional<std::string> candidate = FittedPath(path, {});

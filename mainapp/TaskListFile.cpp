@@ -1,9 +1,13 @@
 #include "mainapp/TaskListFile.h"
 
 #include "engine/helpers/IniFile.h"
+#include "mainapp/SavePath.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -50,6 +54,33 @@ std::vector<TaskRecord> ReadTaskList(const std::string& path)
         ExchangeRecord(file, true, records.emplace_back());
     }
     return records;
+}
+
+void SeparateSavePaths(std::vector<TaskRecord>& records, std::uint32_t number)
+{
+    // One key for every spelling that leads to the same file.
+    const auto keyOf = [](const std::string& path) {
+        return platform::FolderIgnoresCase(std::string(platform::FolderOf(path))) ? platform::FoldCase(path) : path;
+    };
+    std::unordered_set<std::string> taken;
+    for (TaskRecord& record : records) {
+        record.OutputFilePath = platform::NormalPath(record.OutputFilePath);
+        if (record.TaskStatus == DownloadStatus::Finished)
+            taken.insert(keyOf(record.OutputFilePath));
+    }
+    const auto isTaken = [&](const std::string& path) { return taken.contains(keyOf(path)); };
+    std::erase_if(records, [&](TaskRecord& record) {
+        if (record.TaskStatus == DownloadStatus::Finished || record.OutputFilePath.empty())
+            return false;
+        if (isTaken(record.OutputFilePath)) {
+            std::optional<std::string> path = FindFreePath(record.OutputFilePath, number, isTaken);
+            if (!path)
+                return true;
+            record.OutputFilePath = std::move(*path);
+        }
+        taken.insert(keyOf(record.OutputFilePath));
+        return false;
+    });
 }
 
 bool WriteTaskList(const std::string& path, std::vector<TaskRecord> records)

@@ -1,5 +1,6 @@
 #include "updater/Updater.h"
 
+#include "engine/download/PartFile.h"
 #include "engine/settings/CurrentVersion.h"
 #include "engine/settings/StoredProxy.h"
 #include "platform/core/Files.h"
@@ -132,6 +133,14 @@ bool Updater::Download(std::string_view url, std::string_view path, std::uint64_
 {
     const std::stop_callback stopEngine(stop, [this] { m_engine.Stop(); });
     m_engine.SetSizeLimit(sizeLimit);
+    // What an earlier update left in the update folder would send the download to another name.
+    const std::string target(path);
+    RemovePartFile(target);
+    platform::RemoveFile(target);
     const DownloadResult result = m_engine.Download(0, url, path, /*noResume=*/true);
-    return result == DownloadResult::Done || result == DownloadResult::AlreadyComplete;
+    if (result == DownloadResult::Done && m_engine.SavedPath() != target) {
+        platform::RemoveFile(m_engine.SavedPath());
+        return false;
+    }
+    return result == DownloadResult::Done;
 }

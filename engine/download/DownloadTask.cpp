@@ -137,7 +137,16 @@ void CDownloadTask::Run(const platform::MessageTarget& window, platform::Message
     const TaskRecord record = Record();
     const DownloadResult result =
         m_engine.Download(record.TaskID, record.InputFilePath, record.OutputFilePath, fromScratch, record.FileSize);
-    SetStatus(StatusAfter(result));
+    // A file that was in the way sent the download to another path, which the record must give from now on.
+    const bool moved = result == DownloadResult::Done && m_engine.SavedPath() != record.OutputFilePath;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_record.TaskStatus = StatusAfter(result);
+        if (moved)
+            m_record.OutputFilePath = m_engine.SavedPath();
+    }
+    if (moved && m_observer)
+        m_observer(*this);
 
     const DownloadProgress end{.TaskID = record.TaskID, .Result = result, .StartParam = fromScratch};
     window.Send({message, kDownloadEnded, end}, abandoned);

@@ -13,7 +13,8 @@ class CDownloadTask {
 public:
     using TargetObserver = std::function<void(const CDownloadTask&)>;
 
-    // The observer is called after each SetTarget.
+    // The observer is called after each SetTarget, and on the worker's thread when a download has saved its file at
+    // another path than the record's.
     explicit CDownloadTask(TargetObserver observer = {});
     // Stops by force, and waits until the task is unused.
     ~CDownloadTask();

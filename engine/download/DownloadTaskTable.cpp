@@ -1,5 +1,7 @@
 #include "engine/download/DownloadTaskTable.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -81,9 +83,21 @@ TaskRef CDownloadTaskTable::FindByUrl(std::string_view url) const
     return Find(m_byUrl, url);
 }
 
-TaskRef CDownloadTaskTable::FindByPath(std::string_view path) const
+TaskRef CDownloadTaskTable::FindByPath(std::string_view path, bool ignoreCase) const
 {
-    return Find(m_byPath, path);
+    const std::string key = PathKey(path);
+    const std::lock_guard lock(m_mutex);
+    for (auto entry = m_byPath.lower_bound({key, Place()}); entry != m_byPath.end() && entry->first.first == key;
+         ++entry) {
+        if (ignoreCase || entry->second->Record().OutputFilePath == path)
+            return Use(*entry->second);
+    }
+    return nullptr;
+}
+
+std::string CDownloadTaskTable::PathKey(std::string_view path)
+{
+    return platform::FoldCase(path);
 }
 
 std::size_t CDownloadTaskTable::GetCount() const
@@ -124,7 +138,7 @@ void CDownloadTaskTable::Index(Entry& entry)
 {
     TaskRecord record = entry.task->Record();
     entry.byUrl = m_byUrl.try_emplace({std::move(record.InputFilePath), entry.place}, entry.task.get()).first;
-    entry.byPath = m_byPath.try_emplace({std::move(record.OutputFilePath), entry.place}, entry.task.get()).first;
+    entry.byPath = m_byPath.try_emplace({PathKey(record.OutputFilePath), entry.place}, entry.task.get()).first;
 }
 
 void CDownloadTaskTable::Unindex(const Entry& entry)

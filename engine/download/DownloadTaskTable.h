@@ -30,7 +30,8 @@ public:
     TaskRef GetAt(std::size_t index) const;
     // The first task in the table's order with exactly this text.
     TaskRef FindByUrl(std::string_view url) const;
-    TaskRef FindByPath(std::string_view path) const;
+    // Without case, letters match as a file system that ignores case takes them.
+    TaskRef FindByPath(std::string_view path, bool ignoreCase = false) const;
     std::size_t GetCount() const;
 
 private:
@@ -49,6 +50,7 @@ private:
 
     void OnTargetSet(std::uint32_t id, const CDownloadTask& task);
     TaskRef Find(const TextIndex& index, std::string_view text) const;
+    static std::string PathKey(std::string_view path);
 
     // These are called under the lock. Tasks are deleted outside it, since a forced stop runs message handlers.
     std::unique_ptr<CDownloadTask> TakeOut(std::uint32_t id);
@@ -60,6 +62,7 @@ private:
     // The oldest task of each comes first.
     std::array<std::vector<Entry*>, kBucketCount> m_buckets;
     TextIndex m_byUrl;
+    // By the path in upper case, for both ways of comparing.
     TextIndex m_byPath;
     std::uint64_t m_nextRank = UINT64_MAX;
 };

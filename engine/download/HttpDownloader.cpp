@@ -9,6 +9,8 @@
 #include "platform/core/Worker.h"
 #include "platform/net/LocalHost.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -26,9 +28,11 @@ constexpr int kDefaultRetryMaximum = 10;
 // Some file systems keep times in steps of two seconds.
 constexpr std::time_t kTimeTolerance = 2;
 
+// A link in its place leads to some other file, whose size says nothing.
 std::uint64_t PartFileSize(const std::string& savePath)
 {
-    return platform::GetFileStatus(PartFilePath(savePath)).value_or(platform::FileStatus()).size;
+    struct stat status {};
+    return lstat(PartFilePath(savePath).c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
 }
 
 bool IsAlreadyComplete(const std::string& savePath, const HttpResponse& response)
@@ -150,8 +154,13 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     ReceiveBody(file);
 
     const std::uint64_t reached = m_run.progress.CurrentBytes;
-    if (reached == range.fileSize)
-        return file.Finish(m_run.response.lastModified) ? DownloadResult::Done : DownloadResult::Failed;
+    if (reached == range.fileSize) {
+        std::optional<std::string> saved = file.Finish(m_run.response.lastModified);
+        if (!saved)
+            return DownloadResult::Failed;
+        m_run.savePath = std::move(*saved);
+        return DownloadResult::Done;
+    }
     m_run.passAgainAtOnce = reached > std::max(m_run.furthest, range.begin);
     m_run.furthest = std::max(m_run.furthest, reached);
     return std::nullopt;

@@ -38,6 +38,9 @@ public:
     DownloadResult Download(std::uint32_t id, std::string_view url, std::string_view localPath, bool noResume,
                             std::uint64_t fileSize = 0);
 
+    // Where the last run that gave Done left the file: its save path, or the next free one if something was in the way.
+    const std::string& SavedPath() const { return m_run.savePath; }
+
     // Ends any wait of the current run at once, and stops every later run until ResetStop.
     void Stop();
     void ResetStop();

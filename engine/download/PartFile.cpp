@@ -1,7 +1,9 @@
 #include "engine/download/PartFile.h"
 
 #include "engine/download/DownloadProgress.h"
+#include "engine/download/TaskRecord.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,12 +18,22 @@
 namespace {
 
 constexpr std::size_t kWriteBackStep = 16 << 20;
+// How many numbered paths are tried when something is in the way of the save path.
+constexpr int kMaxNumber = 9999;
 
-// Without O_NONBLOCK, opening a named pipe would wait for the other end.
+// Without O_NONBLOCK, opening a named pipe would wait for the other end. A link is never followed, so a part file that
+// someone has replaced by one cannot make the download write elsewhere.
 platform::UniqueFd OpenPartFile(const std::string& savePath, int flags)
 {
     return platform::UniqueFd(
-        open(PartFilePath(savePath).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | flags, DEFFILEMODE));
+        open(PartFilePath(savePath).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | flags, DEFFILEMODE));
+}
+
+// A file with other names would be written through them too.
+bool IsPlainFile(const platform::UniqueFd& file)
+{
+    struct stat status {};
+    return fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
 // False while another download writes the file. A file system that knows no locks is still written.
@@ -30,23 +42,43 @@ bool Lock(const platform::UniqueFd& file)
     return flock(file.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-// Whether the path still leads to the open file: another program may have replaced or deleted it meanwhile.
+// Whether the path still leads to the open file: another program may have replaced or deleted it meanwhile. Where the
+// folder ignores letter case, another spelling of the name is another download's file, whose lock this one does not
+// see on every file system.
 bool PathLeadsTo(const std::string& path, const platform::UniqueFd& file)
 {
     struct stat opened {};
     struct stat named {};
-    return fstat(file.Get(), &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+    return fstat(file.Get(), &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino &&
+           (!platform::FolderIgnoresCase(std::string(platform::FolderOf(path))) || platform::IsSpeltSo(path));
+}
+
+std::optional<std::string> NumberedPath(const std::string& path, int number)
+{
+    return platform::FitPath(platform::FolderOf(path), platform::StemOf(path),
+                             std::to_string(number).append(platform::ExtensionOf(path)), TaskRecord::kMaxMadePathLength,
+                             PartFilePath({}).size());
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
 }
 
 } // namespace
 
 bool RemovePartFile(const std::string& savePath)
 {
-    const platform::UniqueFd file = OpenPartFile(savePath, 0);
-    if (!file)
+    const std::string path = PartFilePath(savePath);
+    struct stat named {};
+    if (lstat(path.c_str(), &named) != 0)
         return errno == ENOENT;
-    return Lock(file) && PathLeadsTo(PartFilePath(savePath), file) && platform::RemoveFile(PartFilePath(savePath));
+    if (S_ISLNK(named.st_mode))
+        return platform::RemoveFile(path);
+    const platform::UniqueFd file = OpenPartFile(savePath, 0);
+    return file && Lock(file) && PathLeadsTo(path, file) && platform::RemoveFile(path);
 }
 
 PartFile::PartFile(std::string savePath) : m_savePath(std::move(savePath)) {}
@@ -58,9 +90,11 @@ PartFile::~PartFile()
 
 bool PartFile::Open(std::uint64_t offset)
 {
-    m_file = OpenPartFile(m_savePath, O_CREAT);
+    m_file = OpenPartFile(m_savePath, 0);
+    if (!m_file && errno == ENOENT)
+        m_file = OpenPartFile(m_savePath, O_CREAT | O_EXCL);
     // The download that held the file before the lock was had may have deleted it.
-    if (!m_file || !Lock(m_file) || !IsAtPath())
+    if (!m_file || !IsPlainFile(m_file) || !Lock(m_file) || !IsAtPath())
         return false;
     // A server that ignores Range sends the whole file again, so the old tail must go.
     if (offset == 0)
@@ -74,13 +108,26 @@ bool PartFile::Append(std::string_view bytes)
     return platform::WriteAll(m_file.Get(), bytes);
 }
 
-bool PartFile::Finish(std::time_t modified)
+std::optional<std::string> PartFile::Finish(std::time_t modified)
 {
     const std::array<timespec, 2> accessedAndModified = {{{.tv_nsec = UTIME_OMIT}, {.tv_sec = modified}}};
     futimens(m_file.Get(), accessedAndModified.data());
-    // Renamed under the lock, so that no other download can take the file over in between.
-    return fsync(m_file.Get()) == 0 && IsAtPath() &&
-           std::rename(PartFilePath(m_savePath).c_str(), m_savePath.c_str()) == 0 && Close();
+    if (fsync(m_file.Get()) != 0 || !IsAtPath())
+        return std::nullopt;
+    // Renamed under the lock, so that no other download can take the file over in between. A path whose part file is
+    // there belongs to another download.
+    std::optional<std::string> target = m_savePath;
+    for (int number = 1; target && number <= kMaxNumber; target = NumberedPath(m_savePath, number++)) {
+        if (target != m_savePath && Exists(PartFilePath(*target)))
+            continue;
+        if (platform::MoveWithoutReplacing(PartFilePath(m_savePath), *target)) {
+            Close();
+            return target;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool PartFile::IsAtPath() const

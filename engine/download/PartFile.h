@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
-// Deletes the part file of a save path, unless another download holds it. True when there is none afterwards.
+// Deletes the part file of a save path, unless another download holds it. True when there is none afterwards. A link in
+// its place is removed, and what it leads to stays.
 bool RemovePartFile(const std::string& savePath);
 
 // The file that gathers a download beside its save path. It is all that a later run needs to continue.
@@ -19,7 +21,8 @@ public:
     PartFile& operator=(const PartFile&) = delete;
     ~PartFile();
 
-    // Offset 0 empties the file; any other must be its size. Fails while another download writes the file.
+    // Offset 0 empties the file; any other must be its size. A file that is not there is made anew, and a link, a file
+    // with other names, or one that another download writes is not taken.
     bool Open(std::uint64_t offset);
     // Moves at most `wanted` bytes that the socket brings into the file through a pipe, so that they do not pass
     // through the program's memory: the number written, 0 when the wait failed or the file took no more. None when the
@@ -27,9 +30,10 @@ public:
     // has then been taken from the socket, and a plain read goes on.
     std::optional<std::size_t> AppendFrom(int socket, std::size_t wanted, const SockWait& wait);
     bool Append(std::string_view bytes);
-    // Makes it the file at the save path. After a failure both files are still there. Fails when the part file at the
-    // path is no longer the one that this object wrote.
-    bool Finish(std::time_t modified);
+    // Makes it the file at the save path, or where something is already in that place at the first free path with a
+    // number before the extension: the path it was given. Nothing is replaced. After a failure both files are still
+    // there. Fails when the part file at the path is no longer the one that this object wrote.
+    std::optional<std::string> Finish(std::time_t modified);
 
 private:
     bool IsAtPath() const;

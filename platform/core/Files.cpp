@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 #include "platform/core/UniqueFd.h"
 
 #include <fcntl.h>
@@ -15,6 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -38,7 +43,121 @@ bool MoveAside(const std::string& path)
     return result == 0 || errno == ENOENT;
 }
 
+std::string SwapCase(std::string_view name)
+{
+    std::string swapped(name);
+    for (char& c : swapped)
+        c = c == ToLower(c) ? ToUpper(c) : ToLower(c);
+    return swapped;
+}
+
+// Whether the folder's entries answer to another spelling: a name of its own that has letters is looked up with their
+// case swapped, and found. None when the folder holds no such name.
+std::optional<bool> EntriesIgnoreCase(const std::string& folder)
+{
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.insert(entry->path().filename());
+    for (const std::string& name : names) {
+        const std::string other = SwapCase(name);
+        if (other == name || names.contains(other))
+            continue;
+        struct stat status {};
+        if (lstat((folder + other).c_str(), &status) == 0)
+            return true;
+        if (errno == ENOENT)
+            return false;
+    }
+    return std::nullopt;
+}
+
+// The same, for a file of its own that is made for the purpose and removed at once.
+std::optional<bool> ProbeIgnoresCase(const std::string& folder)
+{
+    constexpr int kNameLetters = 12;
+    std::random_device random;
+    std::string name = ".case-probe-";
+    for (int i = 0; i < kNameLetters; ++i)
+        name += static_cast<char>('a' + random() % ('z' - 'a' + 1));
+    const std::string path = folder + name;
+    if (!UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile)))
+        return std::nullopt;
+    // Closed before it is removed: some file systems fail when an open file is removed.
+    struct stat status {};
+    const int found = lstat((folder + SwapCase(name)).c_str(), &status);
+    const int error = errno;
+    RemoveFile(path);
+    if (found == 0)
+        return true;
+    return error == ENOENT ? std::optional(false) : std::nullopt;
+}
+
 } // namespace
+
+bool FolderIgnoresCase(const std::string& folder)
+{
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return true;
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, bool> known;
+    const std::lock_guard lock(mutex);
+    const auto [place, isNew] = known.try_emplace({status.st_dev, status.st_ino}, true);
+    if (isNew) {
+        const std::string asFolder = AsFolder(folder);
+        std::optional<bool> ignores = EntriesIgnoreCase(asFolder);
+        if (!ignores)
+            ignores = ProbeIgnoresCase(asFolder);
+        place->second = ignores.value_or(true);
+    }
+    return place->second;
+}
+
+bool IsSpeltSo(const std::string& path)
+{
+    const std::string_view name = FileNameOf(path);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(std::string(FolderOf(path)).append("."), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename() == name)
+            return true;
+    }
+    return false;
+}
+
+bool MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // This file system cannot refuse to replace. A link can, where there are links.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        RemoveFile(from);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Else the name is claimed by an empty file made for the purpose, the only thing that the rename may replace. It is
+    // closed first, as some file systems fail when a file that is open is replaced.
+    struct stat made {};
+    {
+        const UniqueFd claim(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile));
+        if (!claim || fstat(claim.Get(), &made) != 0)
+            return false;
+    }
+    struct stat named {};
+    const bool stillClaimed = lstat(to.c_str(), &named) == 0 && named.st_dev == made.st_dev &&
+                              named.st_ino == made.st_ino && named.st_size == 0;
+    if (stillClaimed && std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int error = stillClaimed ? errno : EEXIST;
+    if (stillClaimed)
+        RemoveFile(to);
+    errno = error;
+    return false;
+}
 
 std::optional<FileStatus> GetFileStatus(const std::string& path)
 {

@@ -30,6 +30,17 @@ bool IsFolder(const std::string& path);
 // Whether both paths lead to one existing file, however they are spelled.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// Whether the folder's file system takes names that differ only in letter case for one, as FAT and exFAT do. Found by
+// asking the file system, once for each folder; true where that cannot be found out.
+bool FolderIgnoresCase(const std::string& folder);
+// Whether the folder holds an entry of exactly this name, not only one that its file system takes for the same.
+bool IsSpeltSo(const std::string& path);
+
+// Gives the file a new name, and never takes the place of anything: false with EEXIST when something is in the way.
+// Also where the file system cannot refuse by itself to replace, since the new name is first claimed as a file of
+// its own.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to);
+
 // Creates the last level only. True when the folder exists afterwards.
 bool CreateFolder(const std::string& path);
 bool CreateFolderTree(const std::string& path);

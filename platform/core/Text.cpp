@@ -1,6 +1,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -8,6 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+
+#include <locale.h>
+#include <wctype.h>
 
 namespace platform {
 namespace {
@@ -66,6 +70,43 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string FoldCase(std::string_view text)
+{
+    // The mapping of the UTF-8 C locale, whatever the program's locale is.
+    static const locale_t kUnicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    std::string folded;
+    folded.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t size = FirstCharacterSize(text);
+        const std::string_view character = text.substr(0, size);
+        text.remove_prefix(size);
+        if (size == 1 || kUnicode == nullptr) {
+            folded += ToUpper(character.front());
+            continue;
+        }
+        constexpr std::array<unsigned char, 5> kLeadMask = {0, 0, 0x1f, 0x0f, 0x07};
+        auto code = static_cast<char32_t>(static_cast<unsigned char>(character.front()) & kLeadMask[size]);
+        for (const char c : character.substr(1))
+            code = (code << 6) | (static_cast<unsigned char>(c) & 0x3f);
+        const auto upper = static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), kUnicode));
+        if (upper < 0x80) {
+            folded += static_cast<char>(upper);
+        } else if (upper < 0x800) {
+            folded += static_cast<char>(0xc0 | (upper >> 6));
+        } else if (upper < 0x10000) {
+            folded += static_cast<char>(0xe0 | (upper >> 12));
+            folded += static_cast<char>(0x80 | ((upper >> 6) & 0x3f));
+        } else {
+            folded += static_cast<char>(0xf0 | (upper >> 18));
+            folded += static_cast<char>(0x80 | ((upper >> 12) & 0x3f));
+            folded += static_cast<char>(0x80 | ((upper >> 6) & 0x3f));
+        }
+        if (upper >= 0x80)
+            folded += static_cast<char>(0x80 | (upper & 0x3f));
+    }
+    return folded;
 }
 
 bool HasControlCharacter(std::string_view text)

@@ -40,6 +40,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 bool HasControlCharacter(std::string_view text);
+// The text with every letter in upper case, by Unicode's simple mapping, as file systems that ignore case compare
+// names. Bytes that belong to no character stay as they are.
+std::string FoldCase(std::string_view text);
 
 std::string_view Trim(std::string_view text, std::string_view characters = " \t\r\n\v\f");
 

@@ -101,6 +101,23 @@ TEST_F(DownloadTask, ReportsEachPercentOnceAndThenItsEnd)
     EXPECT_TRUE(platform::ReadFile(PathOf(1)) == file);
 }
 
+TEST_F(DownloadTask, AFileInTheWaySendsItToAFreeNameThatTheRecordAndTheTableGive)
+{
+    const support::Nginx nginx;
+    const TaskRef task = m_tasks.Add(1);
+    task->SetTarget(m_window.Target(), kNotify, {1, nginx.Serve("/a.flv", "new"), m_folder / "v.flv"});
+    support::WriteFile(m_folder / "v.flv", "another's");
+
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(AwaitEnds(1));
+    EXPECT_THAT(m_ends, ElementsAre(Ended(Done)));
+    EXPECT_EQ(platform::ReadFile(m_folder / "v.flv"), "another's");
+    EXPECT_EQ(platform::ReadFile(m_folder / "v1.flv"), "new");
+    EXPECT_EQ(task->Record().OutputFilePath, m_folder / "v1.flv");
+    EXPECT_EQ(task->Status(), DownloadStatus::Finished);
+    EXPECT_TRUE(m_tasks.FindByPath(m_folder / "v1.flv") && !m_tasks.FindByPath(m_folder / "v.flv"));
+}
+
 TEST_F(DownloadTask, RestartsFromTheHandlerOfItsEndWithTheNewProxy)
 {
     const ScriptedServer server(ScriptedServer::Replies({HttpReply("404 Not Found")}));

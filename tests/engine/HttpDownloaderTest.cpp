@@ -1,6 +1,7 @@
 #include "engine/download/PartFile.h"
 #include "platform/core/Text.h"
 #include "tests/engine/DownloadFixture.h"
+#include "tests/support/ExfatFolder.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Wait.h"
@@ -117,7 +118,13 @@ TEST_F(HttpDownloader, LeavesAFileOfTheServersSizeAndTimeAlone)
         support::WriteFile(m_path, row.content);
         std::filesystem::last_write_time(m_path, serverTime - row.age);
         EXPECT_EQ(Download(url, row.noResume), row.result);
-        EXPECT_EQ(Saved(), row.result == Done ? "new" : "old");
+        // Another file is kept, and the download takes the next free name.
+        EXPECT_EQ(Saved(), row.content);
+        if (row.result == Done) {
+            EXPECT_EQ(m_engine.SavedPath(), m_folder / "video1.flv");
+            EXPECT_EQ(platform::ReadFile(m_folder / "video1.flv"), "new");
+            platform::RemoveFile(m_folder / "video1.flv");
+        }
     }
 }
 
@@ -300,11 +307,75 @@ TEST_F(HttpDownloader, FailsWhenItCannotHaveItsFiles)
         EXPECT_EQ(Download(url), Failed);
         EXPECT_EQ(Part(), "other");
     }
+}
 
+TEST_F(HttpDownloader, NeverReplacesWhatIsInItsWayNorWritesThroughALink)
+{
+    const support::Nginx nginx;
+    const std::string url = nginx.Serve("/a.flv", "new");
+    const std::string other = m_folder / "other";
+    const std::string partPath = PartFilePath(m_path);
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link to a file", [&] { std::filesystem::create_symlink(other, partPath); }},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(m_folder / "made", partPath); }},
+        {"a second name of a file", [&] { std::filesystem::create_hard_link(other, partPath); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        support::WriteFile(other, "other's");
+        row.plant();
+        EXPECT_EQ(Download(url), Failed);
+        EXPECT_EQ(Download(url, true), Failed);
+        EXPECT_EQ(platform::ReadFile(other), "other's");
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "made"));
+        // The restart from scratch takes a link out of the way, and what it leads to stays.
+        if (std::filesystem::is_symlink(partPath)) {
+            EXPECT_TRUE(RemovePartFile(m_path));
+            EXPECT_EQ(Download(url), Done);
+            EXPECT_EQ(Saved(), "new");
+            EXPECT_EQ(platform::ReadFile(other), "other's");
+        }
+        RemoveFiles();
+    }
+
+    // A folder in the way is another thing that stays.
     platform::CreateFolder(m_path);
-    EXPECT_EQ(Download(url), Failed);
+    EXPECT_EQ(Download(url), Done);
     EXPECT_TRUE(platform::IsFolder(m_path));
-    EXPECT_EQ(Part(), "new");
+    EXPECT_EQ(m_engine.SavedPath(), m_folder / "video1.flv");
+    EXPECT_EQ(platform::ReadFile(m_folder / "video1.flv"), "new");
+}
+
+// Two downloads whose names differ in letter case only, into a folder that takes them for one name.
+TEST_F(HttpDownloader, KeepsBothFilesWhereTheFolderIgnoresCase)
+{
+    const support::ExfatFolder stick;
+    const support::Nginx nginx;
+    const std::string upper = RandomBytes(600'000, 1);
+    const std::string lower = RandomBytes(300'000, 2);
+    const std::string slowUrl = nginx.Serve("/slow/A.flv", upper);
+    const std::string url = nginx.Serve("/slow/a.flv", lower);
+
+    // The first is still at work when the second begins.
+    bool begun = false;
+    m_onProgress = [&](const DownloadProgress& progress) { begun = begun || progress.CurrentBytes > 0; };
+    auto first = std::async(std::launch::async, [&] { return m_engine.Download(1, slowUrl, stick / "A.flv", false); });
+    ASSERT_TRUE(support::WaitUntil([&] { return begun; }));
+    CHttpDownloader second;
+    EXPECT_EQ(second.Download(2, url, stick / "a.flv", false), Failed);
+    // The first one's progress waits for this thread.
+    ASSERT_TRUE(support::WaitUntil([&] { return first.wait_for(0s) == std::future_status::ready; }));
+    ASSERT_EQ(first.get(), Done);
+    EXPECT_EQ(second.Download(2, url, stick / "a.flv", false), Done);
+
+    ASSERT_TRUE(stick.IsMounted());
+    EXPECT_EQ(second.SavedPath(), stick / "a1.flv");
+    EXPECT_TRUE(platform::ReadFile(stick / "A.flv") == upper);
+    EXPECT_TRUE(platform::ReadFile(stick / "a1.flv") == lower);
+    EXPECT_FALSE(std::filesystem::exists(stick / "A.flv.DN"));
 }
 
 TEST_F(HttpDownloader, APartFileIsDeletedAndPublishedOnlyByTheDownloadThatHoldsIt)

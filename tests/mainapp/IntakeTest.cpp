@@ -1,6 +1,8 @@
 #include "engine/helpers/RegistryKey.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 #include "tests/mainapp/MainDlgFixture.h"
+#include "tests/support/ExfatFolder.h"
 #include "tests/support/NetworkNamespace.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SoundServer.h"
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 
 #include <atomic>
+#include <map>
 #include <set>
 
 namespace {
@@ -163,7 +166,97 @@ TEST_F(Intake, TasksThatShareAFileNeverFinishWithEachOthersBytes)
     dialog->OnCommand(ID_TASK_START_ALL);
     ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
     EXPECT_TRUE(platform::ReadFile(Download("same.flv")) == video);
-    EXPECT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Failed}; }));
+    // The second was given a file of its own when the list was read, and goes on after its first failure.
+    EXPECT_TRUE(WaitUntil([&] { return RowStatuses() == Statuses{Downloading}; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
+        return saved.size() == 2 && saved[0].OutputFilePath != saved[1].OutputFilePath;
+    }));
+}
+
+// The download folder of a USB stick: names that differ only in letter case are one name.
+TEST_F(Intake, AddressesThatDifferInCaseOnlyGetAFileEachOnAStick)
+{
+    const support::ExfatFolder stick;
+    const support::Nginx server;
+    const std::string upper = support::RandomBytes(400'000, 1);
+    const std::string lower = support::RandomBytes(300'000, 2);
+    const std::map<std::string, std::string> videos = {
+        {server.Serve("/slow/A.flv", upper), upper},
+        {server.Serve("/slow/a.flv", lower), lower},
+    };
+    Open();
+    dialog->Settings().Location = stick.Path();
+
+    // The second comes while the first is at work.
+    Capture(videos.begin()->first);
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsFile(stick / "A.flv.DN"); }));
+    Capture(std::next(videos.begin())->first);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 2; }));
+    ASSERT_TRUE(stick.IsMounted());
+    dialog.reset();
+
+    std::set<std::string> paths;
+    for (const TaskRecord& record : ReadTaskList(TaskFile())) {
+        EXPECT_TRUE(platform::ReadFile(record.OutputFilePath) == videos.at(record.InputFilePath))
+            << record.OutputFilePath;
+        paths.insert(platform::ToUpper(record.OutputFilePath));
+    }
+    EXPECT_EQ(paths.size(), 2u);
+}
+
+TEST_F(Intake, AFileThatComesInTheWayStaysAndTheTaskShowsWhereItsVideoWent)
+{
+    const support::Nginx server;
+    const std::string video = support::RandomBytes(400'000);
+    Open();
+    Capture(server.Serve("/slow/v.flv", video));
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsFile(Download("v.flv.DN")); }));
+    support::WriteFile(Download("v.flv"), "the user's");
+
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_EQ(platform::ReadFile(Download("v.flv")), "the user's");
+    EXPECT_EQ(DownloadedList().Cell(0, 1).text.toStdString(), Download("v1.flv"));
+    EXPECT_TRUE(platform::ReadFile(Download("v1.flv")) == video);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<TaskRecord> saved = ReadTaskList(TaskFile());
+        return saved.size() == 1 && saved[0].OutputFilePath == Download("v1.flv") && saved[0].TaskStatus == Finished;
+    }));
+}
+
+// However a list names a file, and whatever the file system makes of letter case, no two tasks write one file.
+TEST_F(Intake, TasksOfAListThatNameOneFileGetAFileEach)
+{
+    const support::ExfatFolder stick;
+    const support::Nginx server;
+    const std::pair<std::string, bool> pathsAndKept[] = {
+        {stick / "same.flv", true},    {stick / "x/../same.flv", false},   {stick / "SAME.flv", false},
+        {Download("same.flv"), true},  {Download("x/../same.flv"), false}, {Download("Same.flv"), true},
+        {Download("same.flv"), false},
+    };
+    std::vector<TaskRecord> records;
+    for (std::uint32_t i = 0; i < std::size(pathsAndKept); ++i) {
+        const std::string url = server.Serve("/" + std::to_string(i) + ".flv", support::RandomBytes(50'000, i));
+        records.push_back({i, url, pathsAndKept[i].first});
+    }
+    WriteTaskList(TaskFile(), records);
+    Open();
+    dialog->Settings().MaxTasks = std::size(pathsAndKept);
+
+    dialog->OnCommand(ID_TASK_START_ALL);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == std::ssize(pathsAndKept); }));
+    ASSERT_TRUE(stick.IsMounted());
+    dialog.reset();
+    std::set<std::string> paths;
+    for (const TaskRecord& record : ReadTaskList(TaskFile())) {
+        const auto& [listed, kept] = pathsAndKept[record.TaskID];
+        EXPECT_EQ(record.OutputFilePath == listed, kept) << record.OutputFilePath;
+        EXPECT_TRUE(platform::ReadFile(record.OutputFilePath) == support::RandomBytes(50'000, record.TaskID))
+            << record.OutputFilePath;
+        paths.insert(record.OutputFilePath.starts_with(stick.Path()) ? platform::ToUpper(record.OutputFilePath)
+                                                                     : record.OutputFilePath);
+    }
+    EXPECT_EQ(paths.size(), std::size(pathsAndKept));
 }
 
 TEST_F(Intake, ATypedTaskKeepsItsDetailAndNeverTakesOverOtherBytes)

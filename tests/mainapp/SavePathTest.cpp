@@ -1,6 +1,8 @@
 #include "mainapp/SavePath.h"
 #include "mediagraph/MediaGraph.h"
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "tests/support/ExfatFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,31 @@ TEST(SavePath, AnyFileWhoseTitleBeginsWithTheNameIsAClash)
         support::WriteFile(folder / present, "x");
         EXPECT_EQ(FindFreePath(folder / "abc.flv", 7, NoTask), folder / name) << present;
     }
+}
+
+TEST(SavePath, NamesAreComparedAsTheFolderComparesThem)
+{
+    const support::ExfatFolder stick;
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "abc.flv"},
+        {"Abc.flv", "abc7.flv"},
+        {"ABC.FLV.DN", "abc7.flv"},
+        {"ABCDEF.txt", "abc7.flv"},
+        {"\xc3\x89.flv", "\xc3\xa9\x37.flv"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto [present, free] = cases[i];
+        const std::string folder = stick / std::to_string(i) + "/";
+        platform::CreateFolder(folder);
+        if (*present != '\0')
+            support::WriteFile(folder + present, "x");
+        const std::string wanted = std::string_view(free).starts_with("abc") ? "abc.flv" : "\xc3\xa9.flv";
+        EXPECT_EQ(FindFreePath(folder + wanted, 7, NoTask), folder + free) << present;
+    }
+    // Where the file system keeps letter case apart, so do the names.
+    const support::TempFolder folder;
+    support::WriteFile(folder / "\xc3\x89.flv", "x");
+    EXPECT_EQ(FindFreePath(folder / "\xc3\xa9.flv", 7, NoTask), folder / "\xc3\xa9.flv");
 }
 
 TEST(SavePath, ANumberedPathIsTestedAgain)

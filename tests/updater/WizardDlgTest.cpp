@@ -123,8 +123,11 @@ TEST_F(Wizard, InstallsTheFilesInOrderThenRestartsKestrune)
     m_server.Offer("WinPcap.exe", "#!/bin/sh\ncd \"${0%/*}\" && test -f system/drivers/driver && test ! -f last");
     m_server.Offer("last", "last");
     // What an installation that was killed left behind.
-    for (const char* leftover : {".new-a1b2c3", "system/drivers/.new-d4e5f6"})
-        support::WriteFile(m_suite / leftover, driver);
+    for (const char* leftover : {".new-a1b2c3", "system/drivers/.new-d4e5f6", "Update/driver"})
+        support::WriteFile(m_suite / leftover, driver.substr(0, 1000));
+    // A link in the place of a part file must not lead the download elsewhere.
+    support::WriteFile(m_suite / "victim", "victim");
+    std::filesystem::create_symlink(m_suite / "victim", m_suite / "Update/last.DN");
 
     OpenAndDownload();
     EXPECT_TRUE(Texts().contains("Current version: 2.0.20070925  New version: 2.0.20080925"));
@@ -132,6 +135,7 @@ TEST_F(Wizard, InstallsTheFilesInOrderThenRestartsKestrune)
 
     EXPECT_EQ(ReadFile(m_suite / "system/drivers/driver"), driver);
     EXPECT_EQ(ReadFile(m_suite / "last"), "last");
+    EXPECT_EQ(ReadFile(m_suite / "victim"), "victim");
     EXPECT_FALSE(IsFile(m_suite / "skipped"));
     EXPECT_EQ(Version(), UpdateServer::kVersion);
     EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
