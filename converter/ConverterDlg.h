@@ -115,6 +115,7 @@ private:
     void ContinueBatch(int row, const char* failureMessage);
     bool ConvertItem(int row);
     bool IsAnInput(const std::string& path) const;
+    bool MakeWayForOutput(int row);
     void StopConversion(bool completed);
     void OnConvertTimer();
 

@@ -166,6 +166,6 @@ void CConverterDlg::RenameOutputs()
 {
     OutputNamer namer(m_nStreamType);
     for (int row = 0; row < m_list->RowCount(); ++row)
-        SetRowOutput(row, namer.Rename(m_entries[row].output));
+        SetRowOutput(row, namer.Rename(m_entries[row].output, m_entries[row].written));
     ShowRowOutput(m_list->SelectedRow());
 }

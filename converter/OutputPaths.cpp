@@ -6,6 +6,8 @@
 #include "platform/core/Text.h"
 #include "resources/converter/Strings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kOutputFolderValue = "Output files";
@@ -41,23 +43,45 @@ OutputNamer::OutputNamer(StreamType streamType)
     : m_extension(streamType == StreamType::Audio ? kAudioExtension : kVideoExtension)
 {}
 
-std::string OutputNamer::MakeOutputPath(std::string_view folder, std::string_view input)
+bool WrittenFiles::Has(std::string_view path) const
 {
-    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
-    const auto fitted = [&](std::string_view suffix) {
-        return platform::FitPath(folder, platform::StemOf(input), std::string(suffix).append(m_extension),
-                                 kMaxMediaPath)
-            .value_or(std::string());
-    };
-    std::string path = fitted({});
-    for (int number = 2; !path.empty() && !m_taken.insert(path).second; ++number)
-        path = fitted(platform::Format(" (%d)", number));
-    return path;
+    return std::ranges::any_of(files, [path](const File& file) {
+        return file.path == path && platform::GetFileIdentity(file.path) == file.identity;
+    });
 }
 
-std::string OutputNamer::Rename(std::string_view output)
+void WrittenFiles::Note(const std::string& path)
 {
-    return output.empty() ? std::string() : MakeOutputPath(platform::FolderOf(output), output);
+    std::erase_if(files, [&path](const File& file) { return file.path == path; });
+    if (const std::optional<platform::FileIdentity> identity = platform::GetFileIdentity(path))
+        files.push_back({path, *identity});
+}
+
+void WrittenFiles::Prune()
+{
+    std::erase_if(files, [this](const File& file) { return !Has(file.path); });
+}
+
+std::string OutputNamer::MakeOutputPath(std::string_view folder, std::string_view input, const WrittenFiles& own)
+{
+    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
+    const auto fitted = [&](std::optional<std::uint32_t> number) {
+        const std::string ending = (number ? platform::Format(" (%u)", *number) : std::string()) + m_extension;
+        return platform::FitPath(folder, platform::StemOf(input), ending, kMaxMediaPath);
+    };
+    const auto isTaken = [&](const std::string& path) {
+        return m_taken.contains(path) || (platform::PathExists(path) && !own.Has(path));
+    };
+    const std::optional<std::string> path = platform::FindFreeNumberedPath(fitted, 2, isTaken);
+    if (!path)
+        return {};
+    m_taken.insert(*path);
+    return *path;
+}
+
+std::string OutputNamer::Rename(std::string_view output, const WrittenFiles& own)
+{
+    return output.empty() ? std::string() : MakeOutputPath(platform::FolderOf(output), output, own);
 }
 
 const char* FilterForOutput(std::string_view output)
