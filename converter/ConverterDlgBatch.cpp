@@ -71,17 +71,11 @@ bool CConverterDlg::MakeWayForOutput(int row)
     FileEntry& entry = m_entries[row];
     if (entry.written.Has(entry.output))
         return platform::RemoveFile(entry.output);
-    if (!platform::PathExists(entry.output))
-        return true;
-
-    OutputNamer namer(m_nStreamType);
-    for (const FileEntry& other : m_entries) {
-        if (&other != &entry)
-            namer.Reserve(other.output);
+    if (std::string free = FreeOutput(row, entry.output); free != entry.output) {
+        SetRowOutput(row, std::move(free));
+        m_list->SelectRow(row);
+        ShowRowOutput(row);
     }
-    SetRowOutput(row, namer.Rename(entry.output));
-    m_list->SelectRow(row);
-    ShowRowOutput(row);
     return true;
 }
 

@@ -62,26 +62,44 @@ void WrittenFiles::Prune()
     std::erase_if(files, [this](const File& file) { return !Has(file.path); });
 }
 
+bool OutputNamer::IsFree(const std::string& path, const WrittenFiles& own) const
+{
+    return !m_taken.contains(path) && (!platform::PathExists(path) || own.Has(path));
+}
+
 std::string OutputNamer::MakeOutputPath(std::string_view folder, std::string_view input, const WrittenFiles& own)
 {
-    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
-    const auto fitted = [&](std::optional<std::uint32_t> number) {
-        const std::string ending = (number ? platform::Format(" (%u)", *number) : std::string()) + m_extension;
-        return platform::FitPath(folder, platform::StemOf(input), ending, kMaxMediaPath);
-    };
-    const auto isTaken = [&](const std::string& path) {
-        return m_taken.contains(path) || (platform::PathExists(path) && !own.Has(path));
-    };
-    const std::optional<std::string> path = platform::FindFreeNumberedPath(fitted, 2, isTaken);
-    if (!path)
-        return {};
-    m_taken.insert(*path);
-    return *path;
+    return FreePath(folder, platform::StemOf(input), m_extension, own);
 }
 
 std::string OutputNamer::Rename(std::string_view output, const WrittenFiles& own)
 {
     return output.empty() ? std::string() : MakeOutputPath(platform::FolderOf(output), output, own);
+}
+
+std::string OutputNamer::MakeFree(const std::string& path, const WrittenFiles& own)
+{
+    if (IsFree(path, own)) {
+        m_taken.insert(path);
+        return path;
+    }
+    return FreePath(platform::FolderOf(path), platform::StemOf(path), platform::ExtensionOf(path), own);
+}
+
+std::string OutputNamer::FreePath(std::string_view folder, std::string_view stem, std::string_view extension,
+                                  const WrittenFiles& own)
+{
+    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
+    const auto fitted = [&](std::optional<std::uint32_t> number) {
+        const std::string ending = (number ? platform::Format(" (%u)", *number) : std::string()).append(extension);
+        return platform::FitPath(folder, stem, ending, kMaxMediaPath);
+    };
+    const auto isTaken = [&](const std::string& path) { return !IsFree(path, own); };
+    const std::optional<std::string> path = platform::FindFreeNumberedPath(fitted, 2, isTaken);
+    if (!path)
+        return {};
+    m_taken.insert(*path);
+    return *path;
 }
 
 const char* FilterForOutput(std::string_view output)

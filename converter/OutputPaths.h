@@ -33,7 +33,7 @@ struct WrittenFiles {
 
 // Makes output paths of which no two are alike, and at which nothing stands yet: a later one becomes "name (2).wmv". A
 // name that would make the path too long is shortened; the path comes back empty when the folder leaves no room for
-// one. Only the file that a row wrote itself may stand at that row's path.
+// one. Of what stands on disk, only the files that a row wrote itself are free for that row.
 class OutputNamer {
 public:
     explicit OutputNamer(StreamType streamType);
@@ -43,8 +43,14 @@ public:
     std::string MakeOutputPath(std::string_view folder, std::string_view input, const WrittenFiles& own = {});
     // Gives an output the extension of the stream type. An empty one stays empty.
     std::string Rename(std::string_view output, const WrittenFiles& own = {});
+    // The path itself when it is free, else one numbered with its own extension.
+    std::string MakeFree(const std::string& path, const WrittenFiles& own = {});
 
 private:
+    bool IsFree(const std::string& path, const WrittenFiles& own) const;
+    std::string FreePath(std::string_view folder, std::string_view stem, std::string_view extension,
+                         const WrittenFiles& own);
+
     std::string m_extension;
     std::unordered_set<std::string> m_taken;
 };
