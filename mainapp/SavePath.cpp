@@ -84,6 +84,8 @@ std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t num
     };
 
     return platform::FindFreeNumberedPath(
-        [path](std::optional<std::uint32_t> numbered) { return FittedPath(path, numbered ? std::to_string(*numbered) : ""); },
+        [path](std::optional<std::uint32_t> numbered) {
+            return FittedPath(path, numbered ? std::to_string(*numbered) : "");
+        },
         number, isTaken);
 }
