@@ -39,10 +39,6 @@ void SetDefaultOutputFolder(const std::string& folder)
     platform::CreateFolder(folder);
 }
 
-OutputNamer::OutputNamer(StreamType streamType)
-    : m_extension(streamType == StreamType::Audio ? kAudioExtension : kVideoExtension)
-{}
-
 bool WrittenFiles::Has(std::string_view path) const
 {
     return std::ranges::any_of(files, [path](const File& file) {
@@ -61,6 +57,10 @@ void WrittenFiles::Prune()
 {
     std::erase_if(files, [this](const File& file) { return !Has(file.path); });
 }
+
+OutputNamer::OutputNamer(StreamType streamType)
+    : m_extension(streamType == StreamType::Audio ? kAudioExtension : kVideoExtension)
+{}
 
 bool OutputNamer::IsFree(const std::string& path, const WrittenFiles& own) const
 {

@@ -66,7 +66,7 @@ std::optional<int> AsfFile::AddStream(const AVCodecContext& codec)
 bool AsfFile::Create(const std::string& path)
 {
     // Creating it exclusively also refuses a link, a pipe or a device at the path.
-    m_fd = UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPublicFile));
+    m_fd = UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE));
     auto* buffer = m_fd ? static_cast<unsigned char*>(av_malloc(kBufferBytes)) : nullptr;
     if (buffer) {
         m_format->pb = avio_alloc_context(buffer, kBufferBytes, 1, &m_fd, nullptr, WriteToFile, SeekInFile);
