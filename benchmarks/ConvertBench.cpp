@@ -1,6 +1,7 @@
 // Converts with the default profile against the ffmpeg command, each as a process of its own, and shows what long
 // clips and long batches cost.
 #include "benchmarks/Measure.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "tests/mediagraph/Graphs.h"
@@ -31,6 +32,8 @@ void ConvertBatch(const std::string& source, const std::string& destination, lon
 {
     const support::Profile profile = DefaultProfile();
     for (long i = 0; i < count; ++i) {
+        // The writer makes only new files, as ffmpeg's -y would replace the old one.
+        platform::RemoveFile(destination);
         const MediaGraphPtr graph = support::OpenConversion(source, destination, profile);
         if (!graph || support::RunToEnd(*graph) != EC_COMPLETE)
             throw std::runtime_error("cannot convert " + source);

@@ -80,6 +80,8 @@ private:
     void OnListClick(int row);
     void ShowRowOutput(int row);
     void SetRowOutput(int row, std::string output);
+    // The path itself when no other row has it and nothing but the row's own output stands there, else one made free.
+    std::string FreeOutput(int row, const std::string& path) const;
     void OnBrowseOutput();
     void OnOutputChanged();
     void OnSetDefaultFolder();
@@ -115,6 +117,7 @@ private:
     void ContinueBatch(int row, const char* failureMessage);
     bool ConvertItem(int row);
     bool IsAnInput(const std::string& path) const;
+    bool MakeWayForOutput(int row);
     void StopConversion(bool completed);
     void OnConvertTimer();
 

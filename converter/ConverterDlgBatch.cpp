@@ -1,5 +1,6 @@
 #include "converter/ConverterDlg.h"
 
+#include "converter/OutputPaths.h"
 #include "platform/core/Files.h"
 #include "platform/ui/Prompts.h"
 #include "resources/converter/Strings.h"
@@ -41,7 +42,7 @@ bool CConverterDlg::ConvertItem(int row)
 {
     m_nCurrentRow = row;
     const FileEntry& entry = m_entries[row];
-    if (IsAnInput(entry.output))
+    if (IsAnInput(entry.output) || !MakeWayForOutput(row))
         return false;
     m_pGraph = CreateMediaGraph();
     const bool opened = m_pGraph && m_pGraph->OpenForConversion(ConversionMode::WindowsMedia, entry.input, entry.output,
@@ -63,10 +64,29 @@ bool CConverterDlg::IsAnInput(const std::string& path) const
     });
 }
 
+// The row's own earlier output goes, as the conversion takes its place. Any other file at the output stays, and the row
+// gets a path of its own.
+bool CConverterDlg::MakeWayForOutput(int row)
+{
+    FileEntry& entry = m_entries[row];
+    if (entry.written.Has(entry.output))
+        return platform::RemoveFile(entry.output);
+    if (std::string free = FreeOutput(row, entry.output); free != entry.output) {
+        SetRowOutput(row, std::move(free));
+        m_list->SelectRow(row);
+        ShowRowOutput(row);
+    }
+    return true;
+}
+
 void CConverterDlg::StopConversion(bool completed)
 {
     m_convertTimer.stop();
+    // The writer made the file when the graph ran, and has closed it once the graph is gone.
+    const bool wrote = m_pGraph && m_nMode == MODE_CONVERTING;
     m_pGraph.reset();
+    if (wrote)
+        m_entries[m_nCurrentRow].written.Note(m_entries[m_nCurrentRow].output);
     SetMode(completed ? MODE_COMPLETED : MODE_READY);
     UpdateButtons();
 }

@@ -138,8 +138,18 @@ void CConverterDlg::OnBrowseOutput()
         return;
     if (IsTooLong(*path))
         return platform::ShowMessage(this, strings::kPathTooLong);
-    SetRowOutput(row, *path);
+    SetRowOutput(row, FreeOutput(row, *path));
     ShowRowOutput(row);
+}
+
+std::string CConverterDlg::FreeOutput(int row, const std::string& path) const
+{
+    OutputNamer namer(m_nStreamType);
+    for (int other = 0; other < m_list->RowCount(); ++other) {
+        if (other != row)
+            namer.Reserve(m_entries[other].output);
+    }
+    return namer.MakeFree(path, m_entries[row].written);
 }
 
 void CConverterDlg::OnOutputChanged()
@@ -166,6 +176,6 @@ void CConverterDlg::RenameOutputs()
 {
     OutputNamer namer(m_nStreamType);
     for (int row = 0; row < m_list->RowCount(); ++row)
-        SetRowOutput(row, namer.Rename(m_entries[row].output));
+        SetRowOutput(row, namer.Rename(m_entries[row].output, m_entries[row].written));
     ShowRowOutput(m_list->SelectedRow());
 }

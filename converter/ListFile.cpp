@@ -3,6 +3,10 @@
 #include "converter/OutputPaths.h"
 #include "engine/helpers/IniFile.h"
 #include "platform/core/Files.h"
+#include "platform/core/Text.h"
+
+#include <cinttypes>
+#include <cstdio>
 
 namespace {
 
@@ -13,12 +17,54 @@ void ExchangeCount(CIniFile& file, bool load, int& count)
     file.ExchangeInt(load, count, "nCount", 0, "FLV Count");
 }
 
+std::string FormatIdentity(const platform::FileIdentity& identity)
+{
+    return platform::Format("%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64, identity.device, identity.inode,
+                            identity.size, identity.modifiedNanoseconds);
+}
+
+std::optional<WrittenFiles::File> ParseWrittenFile(const std::string& text)
+{
+    WrittenFiles::File file;
+    platform::FileIdentity& identity = file.identity;
+    int length = 0;
+    if (std::sscanf(text.c_str(), "%" SCNu64 " %" SCNu64 " %" SCNu64 " %" SCNd64 " %n", &identity.device,
+                    &identity.inode, &identity.size, &identity.modifiedNanoseconds, &length) != 4 ||
+        static_cast<std::size_t>(length) == text.size())
+        return std::nullopt;
+    file.path = text.substr(length);
+    return file;
+}
+
+// Each file is "WrittenFile1", "WrittenFile2" and on: its identity, then its path. A list without them, as older
+// versions wrote, has rows that replace no file.
+void ExchangeWritten(CIniFile& file, bool load, WrittenFiles& written)
+{
+    const auto key = [](std::size_t index) { return "WrittenFile" + std::to_string(index + 1); };
+    if (!load) {
+        written.Prune();
+        for (std::size_t index = 0; index < written.files.size(); ++index) {
+            const WrittenFiles::File& one = written.files[index];
+            file.WriteString(key(index), FormatIdentity(one.identity) + ' ' + one.path);
+        }
+        return;
+    }
+    for (std::size_t index = 0;; ++index) {
+        const std::string value = file.GetString(key(index));
+        std::optional<WrittenFiles::File> one = ParseWrittenFile(value);
+        if (!one)
+            return;
+        written.files.push_back(std::move(*one));
+    }
+}
+
 void ExchangeEntry(CIniFile& file, bool load, std::string_view section, FileEntry& entry)
 {
     file.SetSection(section);
     file.ExchangeDword(load, entry.id, "FLVID");
     file.ExchangeString(load, entry.input, "InputFilePath");
     file.ExchangeString(load, entry.output, "OutputFilePath");
+    ExchangeWritten(file, load, entry.written);
 }
 
 } // namespace

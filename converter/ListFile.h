@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converter/OutputPaths.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@ struct FileEntry {
     std::uint32_t id = 0;
     std::string input;
     std::string output;
+    // Kept so that the next conversion replaces this file, and no other.
+    WrittenFiles written;
 };
 
 std::string GetListFilePath(const std::string& programFolder);

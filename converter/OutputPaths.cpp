@@ -6,6 +6,8 @@
 #include "platform/core/Text.h"
 #include "resources/converter/Strings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kOutputFolderValue = "Output files";
@@ -37,27 +39,67 @@ void SetDefaultOutputFolder(const std::string& folder)
     platform::CreateFolder(folder);
 }
 
+bool WrittenFiles::Has(std::string_view path) const
+{
+    return std::ranges::any_of(files, [path](const File& file) {
+        return file.path == path && platform::GetFileIdentity(file.path) == file.identity;
+    });
+}
+
+void WrittenFiles::Note(const std::string& path)
+{
+    std::erase_if(files, [&path](const File& file) { return file.path == path; });
+    if (const std::optional<platform::FileIdentity> identity = platform::GetFileIdentity(path))
+        files.push_back({path, *identity});
+}
+
+void WrittenFiles::Prune()
+{
+    std::erase_if(files, [this](const File& file) { return !Has(file.path); });
+}
+
 OutputNamer::OutputNamer(StreamType streamType)
     : m_extension(streamType == StreamType::Audio ? kAudioExtension : kVideoExtension)
 {}
 
-std::string OutputNamer::MakeOutputPath(std::string_view folder, std::string_view input)
+bool OutputNamer::IsFree(const std::string& path, const WrittenFiles& own) const
 {
-    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
-    const auto fitted = [&](std::string_view suffix) {
-        return platform::FitPath(folder, platform::StemOf(input), std::string(suffix).append(m_extension),
-                                 kMaxMediaPath)
-            .value_or(std::string());
-    };
-    std::string path = fitted({});
-    for (int number = 2; !path.empty() && !m_taken.insert(path).second; ++number)
-        path = fitted(platform::Format(" (%d)", number));
-    return path;
+    return !m_taken.contains(path) && (!platform::PathExists(path) || own.Has(path));
 }
 
-std::string OutputNamer::Rename(std::string_view output)
+std::string OutputNamer::MakeOutputPath(std::string_view folder, std::string_view input, const WrittenFiles& own)
 {
-    return output.empty() ? std::string() : MakeOutputPath(platform::FolderOf(output), output);
+    return FreePath(folder, platform::StemOf(input), m_extension, own);
+}
+
+std::string OutputNamer::Rename(std::string_view output, const WrittenFiles& own)
+{
+    return output.empty() ? std::string() : MakeOutputPath(platform::FolderOf(output), output, own);
+}
+
+std::string OutputNamer::MakeFree(const std::string& path, const WrittenFiles& own)
+{
+    if (IsFree(path, own)) {
+        m_taken.insert(path);
+        return path;
+    }
+    return FreePath(platform::FolderOf(path), platform::StemOf(path), platform::ExtensionOf(path), own);
+}
+
+std::string OutputNamer::FreePath(std::string_view folder, std::string_view stem, std::string_view extension,
+                                  const WrittenFiles& own)
+{
+    // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
+    const auto fitted = [&](std::optional<std::uint32_t> number) {
+        const std::string ending = (number ? platform::Format(" (%u)", *number) : std::string()).append(extension);
+        return platform::FitPath(folder, stem, ending, kMaxMediaPath);
+    };
+    const auto isTaken = [&](const std::string& path) { return !IsFree(path, own); };
+    const std::optional<std::string> path = platform::FindFreeNumberedPath(fitted, 2, isTaken);
+    if (!path)
+        return {};
+    m_taken.insert(*path);
+    return *path;
 }
 
 const char* FilterForOutput(std::string_view output)

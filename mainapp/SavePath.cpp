@@ -89,8 +89,9 @@ std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t num
                std::ranges::any_of(titles, [&stem](const std::string& title) { return title.starts_with(stem); });
     };
 
-    std::optional<std::string> candidate = FittedPath(path, {});
-    while (candidate && isTaken(*candidate))
-        candidate = FittedPath(path, std::to_string(number++));
-    return candidate;
+    return platform::FindFreeNumberedPath(
+        [path](std::optional<std::uint32_t> numbered) {
+            return FittedPath(path, numbered ? std::to_string(*numbered) : "");
+        },
+        number, isTaken);
 }

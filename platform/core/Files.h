@@ -29,6 +29,20 @@ bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 // Whether both paths lead to one existing file, however they are spelled.
 bool IsSameFile(const std::string& a, const std::string& b);
+// Whether anything stands at the path: also a folder, a device, or a link that leads nowhere.
+bool PathExists(const std::string& path);
+
+// Tells one file, as it was written, from any other: a file put in its place, or the same file changed since.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+// None for anything but a regular file. A link is not followed.
+std::optional<FileIdentity> GetFileIdentity(const std::string& path);
 
 // Whether the folder's file system takes names that differ only in letter case for one, as FAT and exFAT do. Found by
 // asking the file system, once for each folder; true where that cannot be found out.

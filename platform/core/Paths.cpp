@@ -129,4 +129,13 @@ std::optional<std::string> FitPath(std::string_view folder, std::string_view ste
     return std::string(folder).append(stem).append(ending);
 }
 
+std::optional<std::string> FindFreeNumberedPath(const NumberedPath& make, std::uint32_t first,
+                                                const std::function<bool(const std::string&)>& isTaken)
+{
+    std::optional<std::string> candidate = make(std::nullopt);
+    for (std::uint32_t number = first; candidate && isTaken(*candidate); ++number)
+        candidate = make(number);
+    return candidate;
+}
+
 } // namespace platform

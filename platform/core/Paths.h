@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,5 +35,11 @@ std::string_view ExtensionOf(std::string_view path);
 // `spareNameBytes` for the longest name that the file system takes. None when even folder and ending are too long.
 std::optional<std::string> FitPath(std::string_view folder, std::string_view stem, std::string_view ending,
                                    std::size_t maxCharacters, std::size_t spareNameBytes = 0);
+
+// A path made from a name with a number before its extension, or without one; none when it cannot be made.
+using NumberedPath = std::function<std::optional<std::string>(std::optional<std::uint32_t> number)>;
+// The path without a number when `isTaken` leaves it free, else the one with the first free number from `first` on.
+std::optional<std::string> FindFreeNumberedPath(const NumberedPath& make, std::uint32_t first,
+                                                const std::function<bool(const std::string&)>& isTaken);
 
 } // namespace platform

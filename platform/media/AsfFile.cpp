@@ -1,7 +1,12 @@
 #include "platform/media/AsfFile.h"
 
+#include "platform/core/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -9,6 +14,29 @@ namespace platform {
 namespace {
 
 constexpr double kLongestLeadSeconds = 2;
+constexpr int kBufferBytes = 64 * 1024;
+
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+using WrittenBytes = std::uint8_t*;
+#else
+using WrittenBytes = const std::uint8_t*;
+#endif
+
+int WriteToFile(void* fd, WrittenBytes bytes, int count)
+{
+    const std::string_view block(reinterpret_cast<const char*>(bytes), count);
+    return WriteAll(static_cast<UniqueFd*>(fd)->Get(), block) ? count : AVERROR(errno);
+}
+
+std::int64_t SeekInFile(void* fd, std::int64_t offset, int whence)
+{
+    const int file = static_cast<UniqueFd*>(fd)->Get();
+    struct stat status {};
+    if (whence == AVSEEK_SIZE)
+        return fstat(file, &status) == 0 ? status.st_size : AVERROR(errno);
+    const off_t position = lseek(file, offset, whence & ~AVSEEK_FORCE);
+    return position >= 0 ? position : AVERROR(errno);
+}
 
 } // namespace
 
@@ -21,8 +49,7 @@ AsfFile::AsfFile()
 
 AsfFile::~AsfFile()
 {
-    if (m_format)
-        avio_closep(&m_format->pb);
+    CloseFile();
 }
 
 std::optional<int> AsfFile::AddStream(const AVCodecContext& codec)
@@ -38,11 +65,18 @@ std::optional<int> AsfFile::AddStream(const AVCodecContext& codec)
 
 bool AsfFile::Create(const std::string& path)
 {
-    // Opening a pipe would wait for a reader. The prefix keeps a name from being taken for a URL.
-    std::error_code error;
-    if (std::filesystem::is_fifo(path, error) ||
-        avio_open(&m_format->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE) < 0)
+    // Creating it exclusively also refuses a link, a pipe or a device at the path.
+    m_fd = UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE));
+    auto* buffer = m_fd ? static_cast<unsigned char*>(av_malloc(kBufferBytes)) : nullptr;
+    if (buffer) {
+        m_format->pb = avio_alloc_context(buffer, kBufferBytes, 1, &m_fd, nullptr, WriteToFile, SeekInFile);
+        if (!m_format->pb)
+            av_free(buffer);
+    }
+    if (!m_format->pb) {
+        m_fd = {};
         return false;
+    }
     // Otherwise every packet costs a system call.
     m_format->flush_packets = 0;
     return true;
@@ -89,8 +123,19 @@ int AsfFile::Finish()
 {
     const std::lock_guard lock(m_mutex);
     Note(m_begun ? av_write_trailer(m_format.get()) : AVERROR_INVALIDDATA);
-    Note(avio_closep(&m_format->pb));
+    CloseFile();
     return m_error;
+}
+
+void AsfFile::CloseFile()
+{
+    if (!m_format || !m_format->pb)
+        return;
+    avio_flush(m_format->pb);
+    Note(m_format->pb->error);
+    av_freep(&m_format->pb->buffer);
+    avio_context_free(&m_format->pb);
+    Note(m_fd.Close() ? 0 : AVERROR(errno));
 }
 
 double AsfFile::Position() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Handle.h"
+#include "platform/core/UniqueFd.h"
 #include "platform/media/FFmpeg.h"
 
 #include <condition_variable>
@@ -22,6 +23,7 @@ public:
     std::optional<int> AddStream(const AVCodecContext& codec);
     // The length of the source, which no stream may pass by much.
     void SetSourceLength(double seconds) { m_longest = seconds + kOverrunSeconds; }
+    // Fails when anything stands at the path already: the file is new, and its writer's alone.
     bool Create(const std::string& path);
 
     // Waits while the stream is far ahead of another, since its packets would pile up in memory. False once the file
@@ -49,7 +51,10 @@ private:
     double PositionLocked() const;
     void Note(int result);
 
+    void CloseFile();
+
     mutable std::mutex m_mutex;
+    UniqueFd m_fd;
     std::condition_variable_any m_advanced;
     Handle<AVFormatContext, avformat_free_context> m_format;
     std::vector<Stream> m_streams;

@@ -65,7 +65,8 @@ std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& filt
 
 std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& proposal, const QString& filter)
 {
-    return Chosen(QFileDialog::getSaveFileName(parent, {}, proposal, NameFilters(filter), nullptr, kNamesOnly));
+    return Chosen(QFileDialog::getSaveFileName(parent, {}, proposal, NameFilters(filter), nullptr,
+                                               kNamesOnly | QFileDialog::DontConfirmOverwrite));
 }
 
 } // namespace platform

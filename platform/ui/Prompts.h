@@ -18,6 +18,7 @@ bool AskYesNo(QWidget* parent, const QString& text);
 
 std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title, const QString& start);
 std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& filter);
+// Asks nothing about a file that exists: the caller saves under a name of its own rather than replace it.
 std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& proposal, const QString& filter);
 
 } // namespace platform

@@ -32,13 +32,36 @@ TEST_F(BatchTest, ConvertsEveryRowAlsoOfAPathListedTwice)
 {
     const std::string clip = ShortClip("a.flv");
     Open(Texts{clip, clip});
-    WriteFile(Output("a.wmv"), "an earlier output");
 
     EXPECT_THAT(Convert(), IsEmpty());
     EXPECT_THAT(Statuses(), ElementsAre("Completed", "Completed"));
     EXPECT_EQ(List().SelectedRow(), 1);
     for (const char* name : {"a.wmv", "a (2).wmv"})
         EXPECT_EQ(Probe(Output(name)).video->codec, "wmv1");
+}
+
+// A row replaces what it wrote itself, also after a restart and in the other format, and nothing else.
+TEST_F(BatchTest, ARowReplacesOnlyItsOwnOutput)
+{
+    Open(Texts{ShortClip("a.flv")});
+    EXPECT_THAT(Convert(), IsEmpty());
+    Open();
+    EXPECT_THAT(Convert(), IsEmpty());
+    Click("Include Video in output file");
+    EXPECT_THAT(Convert(), IsEmpty());
+    Click("Include Video in output file");
+    EXPECT_THAT(Outputs(), ElementsAre(Output("a.wmv")));
+    EXPECT_THAT(Convert(), IsEmpty());
+    EXPECT_THAT(Outputs(), ElementsAre(Output("a.wmv")));
+
+    WriteFile(Output("a.wmv"), "changed since");
+    EXPECT_THAT(Convert(), IsEmpty());
+    EXPECT_THAT(Outputs(), ElementsAre(Output("a (2).wmv")));
+    EXPECT_EQ(OutputField().text().toStdString(), Output("a (2).wmv"));
+    EXPECT_EQ(platform::ReadFile(Output("a.wmv")), "changed since");
+    for (const char* name : {"a (2).wmv", "a.wma"})
+        EXPECT_EQ(DecodingErrors(Output(name)), "") << name;
+    EXPECT_FALSE(platform::IsFile(Output("a (3).wmv")));
 }
 
 TEST_F(BatchTest, NextSkipsARowAndStopEndsTheBatch)
@@ -89,7 +112,6 @@ TEST_F(BatchTest, AnOutputThatCannotOrMustNotBeWrittenFailsAndLeavesTheInputs)
         {folder / "missing/a.wmv", strings::kConvertFailed},
         {"/proc/a.wmv", strings::kConvertFailed},
         {"", strings::kConvertFailed},
-        {"/dev/full", strings::kActionFailed},
     };
     for (const auto& [output, message] : cases) {
         SCOPED_TRACE(output);

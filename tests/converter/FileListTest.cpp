@@ -66,6 +66,12 @@ TEST_F(FileListTest, TheOutputIsChosenInAFileDialogOfItsKind)
     };
     Click("Choose output file");
     EXPECT_THAT(Outputs(), ElementsAre(folder / "b.wma"));
+
+    // A file chosen that exists is not replaced, so no one is asked whether it may be.
+    WriteFile(folder / "b.wma", "b");
+    Click("Choose output file");
+    EXPECT_THAT(Outputs(), ElementsAre(folder / "b (2).wma"));
+    EXPECT_EQ(platform::ReadFile(folder / "b.wma"), "b");
 }
 
 TEST_F(FileListTest, DeleteSelectsTheFollowingRowOrTheFirst)

@@ -63,6 +63,53 @@ TEST_F(ProgramTest, ConvertsItsListWithTheChosenProfile)
     }
 }
 
+// No conversion replaces a file that it did not write: the row gets a path of its own, and shows it.
+TEST_F(ProgramTest, AFileAtAnOutputSurvivesEveryWayToIt)
+{
+    const std::string videos = suite / "Videos/";
+    CRegistryKey(kTarnwickKey).WriteString("Output files", videos);
+    WriteFile(videos + "short3.wmv", "short3");
+    WriteFile(videos + "typed.wmv", "typed");
+    for (const char* folder : {"one", "two"})
+        platform::CreateFolder(suite / folder);
+    const auto convert = [this](int rows) {
+        desktop->Click("Start");
+        Await("the batch", [&] { return desktop->Count("Completed") == rows; });
+    };
+
+    {
+        const std::vector<std::string> clips = {MakeClip(suite / "one/clip.flv", {.seconds = 0.5}),
+                                                MakeClip(suite / "short3.flv", {.seconds = 0.5}),
+                                                MakeClip(suite / "other.flv", {.seconds = 0.5})};
+        ChildProcess converter(WithList(clips));
+        desktop->Find(videos + "short3 (2).wmv");
+        desktop->Click(clips[2]);
+        std::vector<Element> fields = desktop->Read();
+        std::erase_if(fields, [&](const Element& element) { return element.text != videos + "other.wmv"; });
+        const Area field = std::ranges::max(fields, {}, [](const Element& element) { return element.area.y; }).area;
+        desktop->ClickAt(field.x + field.width / 2, field.y + field.height / 2);
+        desktop->Key("ctrl+a");
+        desktop->Type(videos + "typed.wmv");
+        desktop->Find(videos + "typed.wmv");
+
+        convert(3);
+        EXPECT_EQ(desktop->Count(videos + "typed (2).wmv"), 2);
+        desktop->Click("Cancel");
+        EXPECT_EQ(converter.Wait(), 0);
+    }
+    const std::string first = platform::ReadFile(videos + "clip.wmv").value();
+
+    const ChildProcess converter(WithList({MakeClip(suite / "two/clip.flv", {.seconds = 0.5})}));
+    desktop->Find(videos + "clip (2).wmv");
+    convert(1);
+
+    EXPECT_EQ(platform::ReadFile(videos + "short3.wmv"), "short3");
+    EXPECT_EQ(platform::ReadFile(videos + "typed.wmv"), "typed");
+    EXPECT_EQ(platform::ReadFile(videos + "clip.wmv"), first);
+    for (const char* name : {"clip.wmv", "clip (2).wmv", "short3 (2).wmv", "typed (2).wmv"})
+        EXPECT_EQ(DecodingErrors(videos + name), "") << name;
+}
+
 TEST_F(ProgramTest, EveryWayOutOfAConversionEndsTheFileAndSavesTheList)
 {
     const std::string clip = MakeLongClip(suite / "a.flv");

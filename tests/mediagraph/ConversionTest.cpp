@@ -7,8 +7,10 @@
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -65,12 +67,36 @@ double StreamsEnd(const std::string& path)
     return end;
 }
 
+// A write that would make a file larger fails with EFBIG while this lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 class ConversionTest : public testing::Test {
 protected:
     std::string Make(const Clip& clip = {}) const { return MakeClip(m_folder / "clip.flv", clip); }
 
     MediaFacts Convert(const std::string& source, const Profile& profile = ProfileNamed("Small video"))
     {
+        platform::RemoveFile(m_output);
         const MediaGraphPtr graph = OpenConversion(source, m_output, profile);
         if (!graph || RunToEnd(*graph) != EC_COMPLETE)
             throw std::runtime_error("cannot convert " + source);
@@ -325,19 +351,23 @@ TEST_F(ConversionTest, RefusalLeavesTheDestinationAlone)
     misspelt.name = platform::ToUpper(profile.name);
     EXPECT_FALSE(OpenConversion(clip, m_output, misspelt));
     EXPECT_FALSE(OpenConversion(clip, m_output + std::string(kMaxMediaPath, 'x'), profile));
-    EXPECT_TRUE(OpenConversion(clip, m_output, profile));
-    EXPECT_EQ(platform::ReadFile(m_output), "earlier");
-
-    for (const char* name : {"pipe", "no folder/out.wmv"})
+    // Only a new file is written: what stands at the output already is no one's to replace.
+    std::filesystem::create_symlink(m_folder / "nowhere", m_folder / "dangling");
+    for (const char* name : {"out: é.wmv", "pipe", "dangling", "no folder/out.wmv"})
         EXPECT_FALSE(OpenConversion(clip, m_folder / name, profile)->Run()) << name;
+    EXPECT_EQ(platform::ReadFile(m_output), "earlier");
+    EXPECT_FALSE(platform::IsFile(m_folder / "nowhere"));
 }
 
 TEST_F(ConversionTest, WriteErrorAborts)
 {
     // The short clip fits into the write buffer, so its error shows only when the file is closed.
     for (const double seconds : {0.2, 30.0}) {
-        const MediaGraphPtr graph =
-            OpenConversion(Make({.seconds = seconds}), "/dev/full", ProfileNamed("Compact video"));
+        const std::string clip = Make({.seconds = seconds});
+        platform::RemoveFile(m_output);
+        // Past this size a write fails as on a full disk.
+        const FileSizeLimit full(1024);
+        const MediaGraphPtr graph = OpenConversion(clip, m_output, ProfileNamed("Compact video"));
         ASSERT_TRUE(graph);
         EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
         EXPECT_TRUE(graph->Stop());
@@ -349,6 +379,7 @@ TEST_F(ConversionTest, StoppedFilePlaysAsFarAsThePosition)
 {
     const std::string clip = Make({.width = 32, .height = 32, .seconds = 300, .sampleRate = 11025});
     for (const bool pause : {false, true}) {
+        platform::RemoveFile(m_output);
         const MediaGraphPtr graph = OpenConversion(clip, m_output, ProfileNamed("Standard video"));
         ASSERT_TRUE(graph && graph->Run());
         EXPECT_FALSE(graph->SetOwnerWindow(nullptr) || graph->GetVideoWindowSize() || graph->SetCurrentPosition(1));
