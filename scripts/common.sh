@@ -63,9 +63,10 @@ install_packages() {
 # What starts services: the links by which init scripts start at boot, those by which systemd units start at boot or at
 # every user's login or are known by another name, and the entries that every user's desktop starts at login.
 service_links() {
+    # Any of these folders may be missing.
     find /etc/rc[2-5].d /etc/systemd/system /etc/systemd/user /etc/xdg/autostart \
         -path '*/rc?.d/S*' -o -path '/etc/systemd/*' -type l ! -lname /dev/null -o -path '*/autostart/*.desktop' \
-        2>/dev/null | LC_ALL=C sort
+        2>/dev/null | LC_ALL=C sort || true
 }
 
 # disable_services LINK...: takes away those links, so that nothing that they start starts at boot or at login, and stops
