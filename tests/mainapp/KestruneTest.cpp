@@ -233,7 +233,7 @@ TEST(Kestrune, MinimisedItHidesInTheTrayWhereThereIsOne)
         UserSession session({.tray = tray, .scale = 1});
         session.StartKestrune();
         const auto isListed = [] { return support::Run({"wmctrl", "-l"}).find("Kestrune") != std::string::npos; };
-        support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+        session.desktop.Minimise("Kestrune");
         if (tray) {
             ASSERT_TRUE(WaitUntil([&] { return !isListed(); }));
             session.desktop.ClickTrayIcon(3);
@@ -298,7 +298,7 @@ TEST(Kestrune, ItsIconsAreDrawnInTheTrayTheWindowAndTheList)
 
     EXPECT_TRUE(ShowsColour(WindowIconPixels("Kestrune"), kProgram));
     // Minimised, it shows in the tray only. Before any notice, which would cover the tray.
-    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+    session.desktop.Minimise("Kestrune");
     EXPECT_TRUE(ShowsColour(pixels(session.desktop.TrayIcon()), kProgram));
     session.desktop.ClickTrayIcon(1);
     session.desktop.FindWindow("Kestrune");
@@ -317,7 +317,7 @@ TEST(Kestrune, MinimisedBehindADialogItStaysWithinReach)
     session.desktop.Click("Option");
     session.desktop.FindWindow("Option");
 
-    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+    session.desktop.Minimise("Kestrune");
     ASSERT_TRUE(IsCaptured(session, "a.flv"));
     support::Run({"wmctrl", "-F", "-a", "Kestrune"});
     EXPECT_TRUE(WaitUntil([] { return WindowsOnScreen("Kestrune") == 1 && WindowsOnScreen("Option") == 1; }));
@@ -332,7 +332,7 @@ TEST(Kestrune, AnOpenUpdateQuestionComesBackFromTheTrayWithTheWindow)
     const auto onScreen = [](int count) { return WaitUntil([count] { return WindowsOnScreen("Kestrune") == count; }); };
     ASSERT_TRUE(onScreen(2));
 
-    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "%@"});
+    session.desktop.Minimise("Kestrune");
     ASSERT_TRUE(onScreen(0));
     session.desktop.ClickTrayIcon(1);
     EXPECT_TRUE(onScreen(2));

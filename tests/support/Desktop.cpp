@@ -83,6 +83,19 @@ bool Succeeds(const Command& command)
     return ChildProcess(command).Wait() == 0;
 }
 
+// xdotool's search fails when a window that it looks at goes meanwhile, as a splash screen does; so it is tried again.
+std::string SearchWindows(const Command& command)
+{
+    std::string found;
+    Await("a search of the windows", [&] {
+        ChildProcess search(command);
+        const bool succeeded = search.Wait() == 0;
+        found = search.Output();
+        return succeeded;
+    });
+    return found;
+}
+
 } // namespace
 
 Desktop::Desktop(const Options& options)
@@ -179,7 +192,7 @@ void Desktop::CloseWindow(std::string_view title) const
 std::string Desktop::TrayIconWindow() const
 {
     // Of the programs' windows, only a tray icon lies inside the tray's own.
-    const std::string trays = Run({"xdotool", "search", "--onlyvisible", "--class", "trayer"});
+    const std::string trays = SearchWindows({"xdotool", "search", "--onlyvisible", "--class", "trayer"});
     const std::string tray(platform::Split(trays, "\n").front());
     std::string tree;
     Await("an icon in the tray", [&] {
@@ -201,6 +214,12 @@ Area Desktop::TrayIcon() const
                                        : static_cast<int>(std::strtol(facts.c_str() + at + label.size(), nullptr, 10));
     };
     return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+}
+
+void Desktop::Minimise(const std::string& title) const
+{
+    SearchWindows(
+        {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "windowminimize", "--sync", "%@"});
 }
 
 void Desktop::ClickTrayIcon(int button) const

@@ -55,6 +55,8 @@ public:
     // Prefers an element of a menu, and waits until it is enabled and has come to rest. Button 3 is the right one.
     void Click(std::string_view text, int button = 1, int times = 1) const;
     void CloseWindow(std::string_view title) const;
+    // Minimises every window of this title that shows, and waits until they are.
+    void Minimise(const std::string& title) const;
 
     // Where Kestrune's icon lies in the tray, once it shows there.
     Area TrayIcon() const;
