@@ -72,13 +72,15 @@ service_links() {
 # disable_services LINK...: takes away those links, so that nothing that they start starts at boot or at login, and stops
 # what they started. Only the links go: disabling a unit by its name could also take links that were there before.
 disable_services() {
-    local link running=
+    [ $# -gt 0 ] || return 0
+    local link service running=
     [ ! -d /run/systemd/system ] || running=1
     for link in "$@"; do
+        service=
         case $link in
         */rc?.d/*)
-            link=${link##*/}
-            as_root update-rc.d "${link:3}" disable >/dev/null 2>&1 || true
+            service=${link##*/rc?.d/S??}
+            as_root update-rc.d "$service" disable >/dev/null 2>&1 || true
             ;;
         /etc/xdg/autostart/*)
             # Renamed aside, so that no desktop reads it, and so that an update of its package puts its new version
@@ -87,9 +89,10 @@ disable_services() {
             ;;
         *)
             as_root rm -f "$link"
-            [[ -z $running || $link != /etc/systemd/system/* ]] || as_root systemctl --quiet stop "${link##*/}" || true
+            [[ $link != /etc/systemd/system/* ]] || service=${link##*/}
             ;;
         esac
+        [[ -z $running || -z $service ]] || as_root systemctl --quiet stop "$service" || true
     done
     [ -z "$running" ] || as_root systemctl daemon-reload
 }
