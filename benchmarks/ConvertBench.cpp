@@ -62,7 +62,7 @@ support::Command FfmpegCommand(const std::string& source, const std::string& des
     support::Command command = {"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", source};
     for (const std::string_view word : platform::Split(settings, " "))
         command.emplace_back(word);
-    command.push_back(destination);
+    command.insert(command.end(), {"-max_interleave_delta", "0", destination});
     return command;
 }
 
@@ -89,7 +89,8 @@ int main(int argc, char** argv)
     const std::string minute =
         support::MakeClip(home / "minute.flv", {.width = 640, .height = 480, .seconds = 60, .frameRate = 30});
     const std::string longer = home / "longer.flv";
-    support::Run({"ffmpeg", "-nostdin", "-v", "error", "-stream_loop", "4", "-i", minute, "-c", "copy", longer});
+    support::Run({"ffmpeg", "-nostdin", "-v", "error", "-stream_loop", "4", "-i", minute, "-c", "copy",
+                  "-max_interleave_delta", "0", longer});
     const std::string second = support::MakeClip(home / "second.flv", {.seconds = 1});
 
     const support::Command peer = FfmpegCommand(minute, output);

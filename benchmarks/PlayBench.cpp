@@ -69,7 +69,8 @@ void CompareLengths(const support::TempHome& home)
         list += "file 'short.flv'\n";
     support::WriteFile(home / "copies.txt", list);
     const std::string hours = home / "two hours.flv";
-    support::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "concat", "-i", home / "copies.txt", "-c", "copy", hours});
+    support::Run({"ffmpeg", "-nostdin", "-v", "error", "-f", "concat", "-i", home / "copies.txt", "-c", "copy",
+                  "-max_interleave_delta", "0", hours});
     for (const std::string& path : {clip, hours})
         std::cout << support::Run({platform::ProgramPath(), path});
 }

@@ -3,8 +3,10 @@
 #include "mainapp/TaskListFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SecretService.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/UserSession.h"
 #include "tests/support/Wait.h"
 
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -256,7 +260,7 @@ TEST(Kestrune, MinimisedItHidesInTheTrayWhereThereIsOne)
         UserSession session({.tray = tray, .scale = 1});
         session.StartKestrune();
         const auto isListed = [] { return support::Run({"wmctrl", "-l"}).find("Kestrune") != std::string::npos; };
-        support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+        session.desktop.Minimise("Kestrune");
         if (tray) {
             ASSERT_TRUE(WaitUntil([&] { return !isListed(); }));
             session.desktop.ClickTrayIcon(3);
@@ -268,6 +272,71 @@ TEST(Kestrune, MinimisedItHidesInTheTrayWhereThereIsOne)
     }
 }
 
+// Whether some of these B, G, R, A pixels are opaque and near to this colour, given as 0xRRGGBB: one that an icon has
+// and that neither an empty slot, a window's background and text, nor a stand-in icon has.
+bool ShowsColour(std::string_view pixels, std::uint32_t colour)
+{
+    for (std::size_t at = 0; at + 4 <= pixels.size(); at += 4) {
+        bool near = static_cast<std::uint8_t>(pixels[at + 3]) > 200;
+        for (int channel = 0; channel < 3; ++channel)
+            near = near && std::abs(static_cast<std::uint8_t>(pixels[at + channel]) -
+                                    static_cast<int>((colour >> (8 * channel)) & 0xFF)) < 40;
+        if (near)
+            return true;
+    }
+    return false;
+}
+
+// The pixels of the icons that the window offers the window manager and the taskbar, as B, G, R, A.
+std::string WindowIconPixels(const std::string& title)
+{
+    const std::string property =
+        support::Run({"xprop", "-name", title, "-notype", "-f", "_NET_WM_ICON", "32c", " $0+", "_NET_WM_ICON"});
+    // The icons follow one another, each as its width, its height and then its pixels, each a number that holds A, R, G
+    // and B from its highest byte down.
+    const std::vector<std::string_view> numbers =
+        platform::Split(std::string_view(property).substr(property.find(' ') + 1), ",");
+    std::string pixels;
+    for (std::size_t at = 0; at + 2 <= numbers.size();) {
+        const std::int64_t count = platform::LeadingNumber(numbers[at]) * platform::LeadingNumber(numbers[at + 1]);
+        const std::size_t end =
+            std::min(numbers.size(), at + 2 + static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+        for (at += 2; at < end; ++at) {
+            const auto colour = static_cast<std::uint32_t>(platform::LeadingNumber(numbers[at]));
+            for (const int shift : {0, 8, 16, 24})
+                pixels += static_cast<char>(colour >> shift);
+        }
+    }
+    return pixels;
+}
+
+TEST(Kestrune, ItsIconsAreDrawnInTheTrayTheWindowAndTheList)
+{
+    // The orange of the program's icon, and the green of a finished task's.
+    constexpr std::uint32_t kProgram = 0xF2A33C;
+    constexpr std::uint32_t kFinished = 0x2E9E5B;
+    UserSession session({.tray = true, .scale = 1});
+    session.StartKestrune();
+    const support::TempFolder folder;
+    const auto pixels = [&](const support::Area& area) {
+        session.desktop.Screenshot(folder / "shot.bgra", area);
+        return platform::ReadFile(folder / "shot.bgra").value_or("");
+    };
+
+    EXPECT_TRUE(ShowsColour(WindowIconPixels("Kestrune"), kProgram));
+    // Minimised, it shows in the tray only. Before any notice, which would cover the tray.
+    session.desktop.Minimise("Kestrune");
+    EXPECT_TRUE(ShowsColour(pixels(session.desktop.TrayIcon()), kProgram));
+    session.desktop.ClickTrayIcon(1);
+    session.desktop.FindWindow("Kestrune");
+
+    ASSERT_TRUE(IsCaptured(session, "a.flv"));
+    session.desktop.Click("Downloaded");
+    // The task's status shows in the column before its file's.
+    const support::Area file = session.desktop.Find(session.Download("a.flv")).area;
+    EXPECT_TRUE(ShowsColour(pixels({file.x - 2 * file.height, file.y, 2 * file.height, file.height}), kFinished));
+}
+
 TEST(Kestrune, MinimisedBehindADialogItStaysWithinReach)
 {
     UserSession session({.tray = true, .scale = 1});
@@ -275,7 +344,7 @@ TEST(Kestrune, MinimisedBehindADialogItStaysWithinReach)
     session.desktop.Click("Option");
     session.desktop.FindWindow("Option");
 
-    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "--sync"});
+    session.desktop.Minimise("Kestrune");
     ASSERT_TRUE(IsCaptured(session, "a.flv"));
     support::Run({"wmctrl", "-F", "-a", "Kestrune"});
     EXPECT_TRUE(WaitUntil([] { return WindowsOnScreen("Kestrune") == 1 && WindowsOnScreen("Option") == 1; }));
@@ -290,7 +359,7 @@ TEST(Kestrune, AnOpenUpdateQuestionComesBackFromTheTrayWithTheWindow)
     const auto onScreen = [](int count) { return WaitUntil([count] { return WindowsOnScreen("Kestrune") == count; }); };
     ASSERT_TRUE(onScreen(2));
 
-    support::Run({"xdotool", "search", "--onlyvisible", "--name", "^Kestrune$", "windowminimize", "%@"});
+    session.desktop.Minimise("Kestrune");
     ASSERT_TRUE(onScreen(0));
     session.desktop.ClickTrayIcon(1);
     EXPECT_TRUE(onScreen(2));

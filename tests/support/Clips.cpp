@@ -62,7 +62,9 @@ std::string MakeClip(const std::string& path, const Clip& clip)
     }
     Append(command, output);
     Append(command, clip.options);
-    Append(command, {"-t", Format("%.3f", clip.seconds), "-f", "flv", "file:" + path});
+    // The muxer waits for every stream as long as it takes: with a bound, FFmpeg 7 now and then gives up on a clip
+    // under load ("Packets poorly interleaved").
+    Append(command, {"-t", Format("%.3f", clip.seconds), "-max_interleave_delta", "0", "-f", "flv", "file:" + path});
     platform::CreateFolderTree(std::string(platform::FolderOf(path)));
     Run(command);
     return path;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -80,6 +81,19 @@ Element AwaitElement(const Desktop& desktop, std::string_view what, const std::f
 bool Succeeds(const Command& command)
 {
     return ChildProcess(command).Wait() == 0;
+}
+
+// xdotool's search fails when a window that it looks at goes meanwhile, as a splash screen does; so it is tried again.
+std::string SearchWindows(const Command& command)
+{
+    std::string found;
+    Await("a search of the windows", [&] {
+        ChildProcess search(command);
+        const bool succeeded = search.Wait() == 0;
+        found = search.Output();
+        return succeeded;
+    });
+    return found;
 }
 
 } // namespace
@@ -175,10 +189,10 @@ void Desktop::CloseWindow(std::string_view title) const
     Run({"wmctrl", "-F", "-c", std::string(title)});
 }
 
-void Desktop::ClickTrayIcon(int button) const
+std::string Desktop::TrayIconWindow() const
 {
     // Of the programs' windows, only a tray icon lies inside the tray's own.
-    const std::string trays = Run({"xdotool", "search", "--onlyvisible", "--class", "trayer"});
+    const std::string trays = SearchWindows({"xdotool", "search", "--onlyvisible", "--class", "trayer"});
     const std::string tray(platform::Split(trays, "\n").front());
     std::string tree;
     Await("an icon in the tray", [&] {
@@ -186,9 +200,31 @@ void Desktop::ClickTrayIcon(int button) const
         return tree.find("Kestrune") != std::string::npos;
     });
     const std::size_t line = tree.rfind("0x", tree.find("Kestrune"));
-    const std::string icon = tree.substr(line, tree.find(' ', line) - line);
+    std::string icon = tree.substr(line, tree.find(' ', line) - line);
     Await("the icon to show", [&] { return Run({"xwininfo", "-id", icon}).find("IsViewable") != std::string::npos; });
-    Run({"xdotool", "mousemove", "--window", icon, "8", "8", "click", std::to_string(button)});
+    return icon;
+}
+
+Area Desktop::TrayIcon() const
+{
+    const std::string facts = Run({"xwininfo", "-id", TrayIconWindow()});
+    const auto number = [&facts](std::string_view label) {
+        const std::size_t at = facts.find(label);
+        return at == std::string::npos ? 0
+                                       : static_cast<int>(std::strtol(facts.c_str() + at + label.size(), nullptr, 10));
+    };
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+}
+
+void Desktop::Minimise(const std::string& title) const
+{
+    SearchWindows(
+        {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "windowminimize", "--sync", "%@"});
+}
+
+void Desktop::ClickTrayIcon(int button) const
+{
+    Run({"xdotool", "mousemove", "--window", TrayIconWindow(), "8", "8", "click", std::to_string(button)});
 }
 
 void Desktop::ClickAt(int x, int y, int button, int times) const

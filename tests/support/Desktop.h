@@ -55,7 +55,11 @@ public:
     // Prefers an element of a menu, and waits until it is enabled and has come to rest. Button 3 is the right one.
     void Click(std::string_view text, int button = 1, int times = 1) const;
     void CloseWindow(std::string_view title) const;
+    // Minimises every window of this title that shows, and waits until they are.
+    void Minimise(const std::string& title) const;
 
+    // Where Kestrune's icon lies in the tray, once it shows there.
+    Area TrayIcon() const;
     void ClickTrayIcon(int button) const;
     void ClickAt(int x, int y, int button = 1, int times = 1) const;
     // A key as xdotool names it: "Escape", "ctrl+a".
@@ -66,6 +70,9 @@ public:
     void Screenshot(const std::string& path, std::optional<Area> area = {}) const;
 
 private:
+    // The X window of Kestrune's tray icon, once it shows.
+    std::string TrayIconWindow() const;
+
     TempFolder m_folder;
     std::optional<ChildProcess> m_server;
     std::optional<ChildProcess> m_windowManager;
