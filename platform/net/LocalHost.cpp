@@ -94,12 +94,13 @@ std::string PercentDecoded(std::string_view text)
     return decoded;
 }
 
-// The host as a client would connect to it, in lower case and without the dots that may end a name.
-std::string HostOf(std::string_view url)
+// The host as a client would connect to it, in lower case and without the dots that may end a name. Clients differ on
+// whether a backslash ends the authority, so `ends` says where it ends.
+std::string HostOf(std::string_view url, std::string_view ends)
 {
     if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos)
         url.remove_prefix(scheme + 3);
-    std::string_view authority = url.substr(0, url.find_first_of("/?#\\"));
+    std::string_view authority = url.substr(0, url.find_first_of(ends));
     // What comes before an '@' is a login, whoever reads it.
     authority.remove_prefix(authority.rfind('@') + 1);
     const std::size_t port =
@@ -115,15 +116,20 @@ bool IsLocalName(std::string_view name)
     return name == kLocalName || (name.ends_with(kLocalName) && name[name.size() - kLocalName.size() - 1] == '.');
 }
 
-} // namespace
-
-bool NamesLocalHost(std::string_view url, const std::vector<std::string>& localNames)
+bool IsLocalHost(const std::string& host, const std::vector<std::string>& localNames)
 {
-    const std::string host = HostOf(url);
     if (const std::optional<bool> local = IsLocalAddress(host))
         return *local;
     const bool otherScript = std::ranges::any_of(host, [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
     return host.empty() || otherScript || IsLocalName(host) || std::ranges::find(localNames, host) != localNames.end();
+}
+
+} // namespace
+
+bool NamesLocalHost(std::string_view url, const std::vector<std::string>& localNames)
+{
+    // Browsers end it at a backslash, where curl takes the backslash into a login before an '@'.
+    return IsLocalHost(HostOf(url, "/?#\\"), localNames) || IsLocalHost(HostOf(url, "/?#"), localNames);
 }
 
 std::vector<std::string> LocalNamesIn(std::string_view hostsFile)

@@ -28,6 +28,8 @@ TEST(LocalHost, EverySpellingOfThisMachineOrItsLinkIsFound)
         {"http://example.com@localhost/a.flv", true},
         {"http://127.0.0.1?v=.flv", true},
         {"http://127.0.0.1\\@example.com/a.flv", true},
+        {"http://example.com\\@127.0.0.1:9090/a.flv", true},
+        {"http://example.com\\x@[::1]/a.flv", true},
         {"http://[::1]/a.flv", true},
         {"http://[0:0:0:0:0:0:0:1]:80/a.flv", true},
         {"http://[::]/a.flv", true},
