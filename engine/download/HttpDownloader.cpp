@@ -155,6 +155,11 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
 
     const std::uint64_t reached = m_run.progress.CurrentBytes;
     if (reached == range.fileSize) {
+        // The first bytes that came may have been blanks, which tell nothing.
+        if (m_unchosen && IsWebPageFile()) {
+            file.Discard();
+            return DownloadResult::Failed;
+        }
         std::optional<std::string> saved = file.Finish(m_run.response.lastModified);
         if (!saved)
             return DownloadResult::Failed;
@@ -168,15 +173,18 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
 
 bool CHttpDownloader::IsWebPageBody()
 {
-    const HttpResponse& response = m_run.response;
-    if (response.range.begin > 0) {
-        const std::optional<std::string> kept = platform::ReadFile(PartFilePath(m_run.savePath), kSniffedBytes);
-        return platform::IsWebPage(response.contentType, kept.value_or(""));
-    }
+    if (m_run.response.range.begin > 0)
+        return IsWebPageFile();
     // The first bytes mostly come with the header; else they are waited for, and stay for the part file.
     if (m_reader->IsEmpty())
         m_reader->Fill();
-    return platform::IsWebPage(response.contentType, m_reader->Buffered());
+    return platform::IsWebPage(m_run.response.contentType, m_reader->Buffered());
+}
+
+bool CHttpDownloader::IsWebPageFile() const
+{
+    const std::optional<std::string> kept = platform::ReadFile(PartFilePath(m_run.savePath), kSniffedBytes);
+    return platform::IsWebPage(m_run.response.contentType, kept.value_or(""));
 }
 
 void CHttpDownloader::ReceiveBody(PartFile& file)

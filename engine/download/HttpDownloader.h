@@ -69,6 +69,7 @@ private:
     std::optional<DownloadResult> MakePass();
     std::optional<DownloadResult> SaveBody();
     bool IsWebPageBody();
+    bool IsWebPageFile() const;
     void ReceiveBody(PartFile& file);
     bool WaitForRetry();
     void BeginProgress();

@@ -130,6 +130,13 @@ std::optional<std::string> PartFile::Finish(std::time_t modified)
     return std::nullopt;
 }
 
+void PartFile::Discard()
+{
+    if (IsAtPath())
+        platform::RemoveFile(PartFilePath(m_savePath));
+    Close();
+}
+
 bool PartFile::IsAtPath() const
 {
     return PathLeadsTo(PartFilePath(m_savePath), m_file);

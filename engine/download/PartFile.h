@@ -34,6 +34,8 @@ public:
     // number before the extension: the path it was given. Nothing is replaced. After a failure both files are still
     // there. Fails when the part file at the path is no longer the one that this object wrote.
     std::optional<std::string> Finish(std::time_t modified);
+    // Removes it, where it is still the file that this object wrote.
+    void Discard();
 
 private:
     bool IsAtPath() const;

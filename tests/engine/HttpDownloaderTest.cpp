@@ -139,12 +139,20 @@ TEST_F(HttpDownloader, RefusingWebPagesItKeepsNoneOfThemButEveryVideo)
         std::this_thread::sleep_for(100ms);
         client.Write(page);
     });
+    // Only blanks come with the header.
+    const ScriptedServer trickling([&page](ScriptedServer::Connection& client) {
+        client.ReadRequest();
+        client.Write(platform::Format("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n ", page.size()));
+        std::this_thread::sleep_for(100ms);
+        client.Write(page.substr(1));
+    });
     const std::tuple<std::string, const std::string&, bool> cases[] = {
         {nginx.Serve("/v/clip.flv", video), video, false},
         // By its type, and by its beginning, also where that comes after the header.
         {nginx.Serve("/v/page.html", video), video, true},
         {nginx.Serve("/v/page.flv", page), page, true},
         {late.Url("/late.flv"), page, true},
+        {trickling.Url("/trickling.flv"), page, true},
     };
     for (const bool refuse : {false, true}) {
         m_engine.SetUnchosen(refuse);
