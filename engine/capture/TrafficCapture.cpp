@@ -3,7 +3,6 @@
 #include "engine/capture/FrameEnds.h"
 #include "engine/capture/PacketSource.h"
 #include "engine/capture/VideoDetectors.h"
-#include "platform/core/Files.h"
 #include "platform/core/Handle.h"
 #include "platform/net/LocalHost.h"
 
@@ -128,7 +127,7 @@ bool CTrafficCapture::Start(const CaptureDevice& device)
         return false;
     // Only this machine's own programs can send to the loopback device.
     m_guardsLocalHosts = !IsLoopback(next.address);
-    m_localNames = platform::LocalNamesIn(platform::ReadFile("/etc/hosts").value_or(""));
+    m_localNames = platform::LocalNames();
     // The thread owns the source, so the device is closed however the thread ends.
     const bool started = m_reporter.Start([this](const std::stop_token& stop) { ReportThread(stop); }) &&
                          m_thread.Start([this, source = std::move(*source)](const std::stop_token& stop) {

@@ -248,7 +248,7 @@ RequestResult CHttpDownloader::SendRequest()
         if (result != RequestResult::Ready || m_run.response.kind == ResponseKind::Body)
             return result;
         const std::string& target = m_run.response.location.text;
-        if (m_unchosen && platform::NamesLocalHost(target) && !platform::NamesLocalHost(m_run.url.text))
+        if (m_unchosen && platform::IsRedirectToLocalHost(m_run.url.text, target))
             return RequestResult::Fatal;
         m_referer = std::exchange(m_run.url, std::move(m_run.response.location)).text;
     }

@@ -177,7 +177,7 @@ void HttpResponse::Transfer::FollowRedirect()
         m_result = CURLE_TOO_MANY_REDIRECTS;
         return;
     }
-    if (m_options.keepOffLocalHosts && NamesLocalHost(m_redirect) && !NamesLocalHost(Url())) {
+    if (m_options.keepOffLocalHosts && IsRedirectToLocalHost(Url(), m_redirect)) {
         m_result = CURLE_REMOTE_ACCESS_DENIED;
         constexpr std::string_view kRefused = "A redirect from elsewhere to this machine was refused";
         *std::ranges::copy(kRefused, m_errorText.begin()).out = '\0';

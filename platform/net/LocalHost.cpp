@@ -1,5 +1,6 @@
 #include "platform/net/LocalHost.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 #include <arpa/inet.h>
@@ -143,6 +144,17 @@ std::vector<std::string> LocalNamesIn(std::string_view hostsFile)
             names.push_back(ToLower(name));
     }
     return names;
+}
+
+std::vector<std::string> LocalNames()
+{
+    return LocalNamesIn(ReadFile("/etc/hosts").value_or(""));
+}
+
+bool IsRedirectToLocalHost(std::string_view from, std::string_view to)
+{
+    const std::vector<std::string> names = LocalNames();
+    return NamesLocalHost(to, names) && !NamesLocalHost(from, names);
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "engine/helpers/RegistryKey.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "tests/mainapp/MainDlgFixture.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -308,6 +310,23 @@ std::size_t Occurrences(const std::string& text, std::string_view part)
     return count;
 }
 
+// A name other than "localhost" that the hosts file gives to 127.0.0.1, where the tests' servers listen.
+std::optional<std::string> NameOfLoopback()
+{
+    for (const std::string_view line : platform::Split(platform::ReadFile("/etc/hosts").value_or(""), "\n")) {
+        std::istringstream words{std::string(line.substr(0, line.find('#')))};
+        std::string address;
+        std::string name;
+        if (words >> address && address == "127.0.0.1") {
+            while (words >> name) {
+                if (!platform::ToLower(name).ends_with("localhost"))
+                    return name;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The window with its capture on, in a private network whose server is the web.
 class IntakeWithCapture : public testing::Test {
 protected:
@@ -390,13 +409,20 @@ TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRe
     support::Run(links);
     support::Run(
         {"curl", "--silent", "--output", "/dev/null", "--header", "Host: localhost" + port, server.Url("/v/b.flv")});
-    // Nor does a server elsewhere lead there: such a task fails without following.
-    const ScriptedServer away = network.OnServerSide([&] {
-        const std::string location = "Location: http://127.0.0.1" + port + "/admin/reset.flv\r\n";
-        return ScriptedServer(ScriptedServer::Replies({HttpReply("302 Found", "", location)}),
-                              support::NetworkNamespace::kServerAddress);
-    });
+    // Nor does a server elsewhere lead there, also by a name that the hosts file gives: such a task fails without
+    // following.
+    const std::string named = NameOfLoopback().value_or("127.0.0.1");
+    const auto redirectTo = [&](const std::string& host) {
+        return network.OnServerSide([&] {
+            const std::string location = "Location: http://" + host + port + "/admin/reset.flv\r\n";
+            return ScriptedServer(ScriptedServer::Replies({HttpReply("302 Found", "", location)}),
+                                  support::NetworkNamespace::kServerAddress);
+        });
+    };
+    const ScriptedServer away = redirectTo("127.0.0.1");
+    const ScriptedServer awayByName = redirectTo(named);
     support::Run({"curl", "--silent", "--output", "/dev/null", away.Url("/away.flv")});
+    support::Run({"curl", "--silent", "--output", "/dev/null", awayByName.Url("/named.flv")});
 
     // Addresses are taken one after another, so once a later one is a task the earlier ones have been dealt with.
     const std::string video = "FLV" + support::RandomBytes(1000);
@@ -404,7 +430,8 @@ TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRe
     ASSERT_TRUE(WaitUntil([&] { return platform::ReadFile(folder / "Hobrin/after.flv") == video; }));
     // The request seen, the size query, the download and its restart.
     ASSERT_TRUE(WaitUntil([&] { return away.Received().size() == 4; })) << away.Received().size();
-    EXPECT_EQ(Tasks(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return awayByName.Received().size() == 4; })) << awayByName.Received().size();
+    EXPECT_EQ(Tasks(), 3);
     EXPECT_THAT(local.Received(), testing::IsEmpty());
 }
 
