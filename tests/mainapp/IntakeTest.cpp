@@ -313,7 +313,8 @@ std::size_t Occurrences(const std::string& text, std::string_view part)
 // A name other than "localhost" that the hosts file gives to 127.0.0.1, where the tests' servers listen.
 std::optional<std::string> NameOfLoopback()
 {
-    for (const std::string_view line : platform::Split(platform::ReadFile("/etc/hosts").value_or(""), "\n")) {
+    const std::string hosts = platform::ReadFile("/etc/hosts").value_or("");
+    for (const std::string_view line : platform::Split(hosts, "\n")) {
         std::istringstream words{std::string(line.substr(0, line.find('#')))};
         std::string address;
         std::string name;
