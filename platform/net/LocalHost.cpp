@@ -4,9 +4,11 @@
 #include "platform/core/Text.h"
 
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -14,7 +16,8 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kLocalName = "localhost";
+// The names that resolvers give this machine without asking anyone, with the names under them.
+constexpr std::string_view kLocalNames[] = {"localhost", "localhost.localdomain"};
 
 // In host order.
 bool IsLocalIpv4(std::uint32_t address)
@@ -114,7 +117,9 @@ std::string HostOf(std::string_view url, std::string_view ends)
 
 bool IsLocalName(std::string_view name)
 {
-    return name == kLocalName || (name.ends_with(kLocalName) && name[name.size() - kLocalName.size() - 1] == '.');
+    return std::ranges::any_of(kLocalNames, [name](std::string_view local) {
+        return name == local || (name.ends_with(local) && name[name.size() - local.size() - 1] == '.');
+    });
 }
 
 bool IsLocalHost(const std::string& host, const std::vector<std::string>& localNames)
@@ -148,7 +153,12 @@ std::vector<std::string> LocalNamesIn(std::string_view hostsFile)
 
 std::vector<std::string> LocalNames()
 {
-    return LocalNamesIn(ReadFile("/etc/hosts").value_or(""));
+    std::vector<std::string> names = LocalNamesIn(ReadFile("/etc/hosts").value_or(""));
+    // The resolver may give the machine's own name its addresses, or a loopback one, whatever the hosts file says.
+    std::array<char, HOST_NAME_MAX + 1> own{};
+    if (gethostname(own.data(), own.size() - 1) == 0 && own.front() != '\0')
+        names.push_back(ToLower(own.data()));
+    return names;
 }
 
 bool IsRedirectToLocalHost(std::string_view from, std::string_view to)
