@@ -58,6 +58,8 @@ int main()
 
     DownloadWithTask(nginx.Url("/files/small.flv"), copy);
     PrintPeakMemory(kSmallMebibytes);
+    // A download never replaces a file, and would take another name.
+    platform::RemoveFile(copy);
     DownloadWithTask(url, copy);
     PrintPeakMemory(kLargeMebibytes);
     support::Run({"cmp", folder / "large.flv", copy});
