@@ -132,10 +132,6 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     // The rest of a body that ends early can only be had by resuming.
     if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize) || range.fileSize > m_sizeLimit)
         return DownloadResult::Failed;
-    if (m_unchosen && IsWebPageBody()) {
-        RemovePartFile(m_run.savePath);
-        return DownloadResult::Failed;
-    }
     if (!m_run.noResume && IsAlreadyComplete(m_run.savePath, m_run.response))
         return DownloadResult::AlreadyComplete;
     // A file whose size has changed is another file, and its end does not fit the beginning that is kept.
@@ -155,7 +151,7 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
 
     const std::uint64_t reached = m_run.progress.CurrentBytes;
     if (reached == range.fileSize) {
-        // The first bytes that came may have been blanks, which tell nothing.
+        // A web page is judged by the whole file's beginning, also where a pass resumed it.
         if (m_unchosen && IsWebPageFile()) {
             file.Discard();
             return DownloadResult::Failed;
@@ -169,16 +165,6 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     m_run.passAgainAtOnce = reached > std::max(m_run.furthest, range.begin);
     m_run.furthest = std::max(m_run.furthest, reached);
     return std::nullopt;
-}
-
-bool CHttpDownloader::IsWebPageBody()
-{
-    if (m_run.response.range.begin > 0)
-        return IsWebPageFile();
-    // The first bytes mostly come with the header; else they are waited for, and stay for the part file.
-    if (m_reader->IsEmpty())
-        m_reader->Fill();
-    return platform::IsWebPage(m_run.response.contentType, m_reader->Buffered());
 }
 
 bool CHttpDownloader::IsWebPageFile() const

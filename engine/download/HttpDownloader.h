@@ -68,7 +68,6 @@ private:
     // One request and its body. No result when the network or the disk gave out before the end of the file.
     std::optional<DownloadResult> MakePass();
     std::optional<DownloadResult> SaveBody();
-    bool IsWebPageBody();
     bool IsWebPageFile() const;
     void ReceiveBody(PartFile& file);
     bool WaitForRetry();

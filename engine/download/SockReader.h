@@ -31,8 +31,6 @@ public:
     // Receives only when nothing is buffered. The bytes are valid until the next call.
     std::string_view Read(std::size_t wanted);
     bool IsEmpty() const { return m_begin == m_end; }
-    // What has been received and not yet read.
-    std::string_view Buffered() const { return {m_buffer.data() + m_begin, m_end - m_begin}; }
 
 private:
     Source m_source;
