@@ -11,7 +11,7 @@ namespace {
 // A server at hand answers in a few milliseconds; one that was stopped never does, and the sink would wait for it.
 constexpr std::chrono::seconds kServerAnswerTime(1);
 
-// The sink would skip filled-in silence, and its clock, which drives the graph, would not start after a seek.
+// The sink would skip filled-in silence, and would not start after a seek.
 GstPadProbeReturn TreatSilenceAsSound(GstPad*, GstPadProbeInfo* info, gpointer)
 {
     if (GST_BUFFER_FLAG_IS_SET(info->data, GST_BUFFER_FLAG_GAP)) {

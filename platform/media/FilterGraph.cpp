@@ -84,6 +84,11 @@ FilterGraph::FilterGraph(RunResultHandler handler) : m_core(new Core(std::move(h
         return GST_BUS_DROP;
     };
     gst_bus_set_sync_handler(GST_ELEMENT_BUS(m_core->pipeline.get()), onMessage, m_core, nullptr);
+    // A sound server's clock can stand still after a seek while the sound plays on, and the picture would wait for it
+    // for ever. The sink follows the system's clock instead.
+    GstClock* clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(m_core->pipeline.get()), clock);
+    gst_object_unref(clock);
     m_thread = std::thread([core = m_core] { core->Serve(); });
 }
 

@@ -345,7 +345,7 @@ TEST_F(PlaybackTest, FlawedFilesPlayToTheirEnd)
     }
 }
 
-// The picture and the position, which the sound's clock drives, agree on when a flash is shown.
+// The picture and the position agree on when a flash is shown, also after a seek.
 TEST_F(PlaybackTest, FlawedFilesKeepTheirLengthAndStep)
 {
     const SoundServer server;
