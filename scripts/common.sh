@@ -57,7 +57,7 @@ install_packages() {
         as_root rm -f $policy
         trap - EXIT
     fi
-    disable_services $(comm -13 <(echo "$before") <(service_links))
+    disable_services $(LC_ALL=C comm -13 <(echo "$before") <(service_links))
 }
 
 # What starts services: the links by which init scripts start at boot, those by which systemd units start at boot or at
