@@ -334,17 +334,22 @@ void FlvFile::FindLength()
             tags.emplace_back(header->milliseconds, header->type);
         at = begin;
     }
-    if (tags.empty()) {
-        // A file whose last tags state their sizes wrongly is read from its first tag, so that its length is known.
+    // Where the last tags state their sizes wrongly, they are read forwards from the tail's beginning, as a reading
+    // finds its way to the next intact tag. Only a file without any tag in its tail is read from its first tag: its
+    // length is all that bounds what a conversion writes.
+    const auto readForwards = [&](std::uint64_t at) {
         FlvBytes bytes(*this);
-        TagHeader header;
-        for (std::uint64_t at = m_firstTag; FindTag(bytes, m_size, at, header) == Step::Tag; at = EndOf(at, header)) {
+        for (TagHeader header; FindTag(bytes, m_size, at, header) == Step::Tag; at = EndOf(at, header)) {
             if (header.type != kScriptTag && header.size > 0)
                 tags.emplace_back(header.milliseconds, header.type);
             if (tags.size() > kLastTags)
                 tags.erase(tags.begin());
         }
-    }
+    };
+    if (tags.empty())
+        readForwards(start);
+    if (tags.empty() && start > m_firstTag)
+        readForwards(m_firstTag);
     if (tags.empty())
         return;
     // The latest time that another of the last tags comes near, and as much again as its stream's tags last.

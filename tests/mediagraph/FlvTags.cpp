@@ -264,6 +264,18 @@ const std::vector<FlawedClip>& FlawedClips()
         {"cut off, with no length stated", FlashingClip(30), Dropping(kIsMetadata),
          [](std::string& bytes) { bytes.resize(TagOffsetAt(bytes, 10000) + 100); }, 10},
         {"a clock restarted after 40 tags", FlashingClip(20), RestartedClock(40, 2000), {}, 18},
+        {"every tag's size wrong at its end, in a file of more than the tail that tells the length", FlashingClip(20),
+         [](FlvFile& file) {
+             file.tags.insert(file.tags.begin() + 1, {FlvTag::Metadata, 0, std::string(2 << 20, 'x')});
+         },
+         [](std::string& bytes) {
+             for (std::size_t at = kFileHeaderSize; at + kTagHeaderSize < bytes.size();) {
+                 at += kTagHeaderSize + ReadBigEndian(std::string_view(bytes).substr(at + 1, 3));
+                 bytes.replace(at, kTagTrailerSize, kTagTrailerSize, '\0');
+                 at += kTagTrailerSize;
+             }
+         },
+         20},
         {"sound stamped 0.6 % fast", FastClock(FlashingClip(30)), FastSoundStamps(), {}, 30 * kClockDrift},
     };
     return clips;
