@@ -1,7 +1,6 @@
 #include "mainapp/SavePath.h"
 
-#include "engine/download/DownloadProgress.h"
-#include "engine/download/TaskRecord.h"
+#include "engine/download/PartFile.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
@@ -51,17 +50,6 @@ std::vector<std::string> FileTitles(std::string_view folder, bool ignoreCase)
     return titles;
 }
 
-std::optional<std::string> FittedPath(std::string_view path, std::string_view number)
-{
-    std::optional<std::string> fitted = platform::FitPath(platform::FolderOf(path), platform::StemOf(path),
-                                                          std::string(number).append(platform::ExtensionOf(path)),
-                                                          TaskRecord::kMaxMadePathLength, PartFilePath({}).size());
-    // A stem cut to nothing would leave a hidden file.
-    if (fitted && platform::FileNameOf(*fitted).starts_with('.'))
-        return std::nullopt;
-    return fitted;
-}
-
 } // namespace
 
 std::string FileNameFromUrl(std::string_view url)
@@ -90,8 +78,5 @@ std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t num
     };
 
     return platform::FindFreeNumberedPath(
-        [path](std::optional<std::uint32_t> numbered) {
-            return FittedPath(path, numbered ? std::to_string(*numbered) : "");
-        },
-        number, isTaken);
+        [path](std::optional<std::uint32_t> numbered) { return NumberedSavePath(path, numbered); }, number, isTaken);
 }

@@ -9,8 +9,6 @@
 #include "platform/core/Worker.h"
 #include "platform/net/LocalHost.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -31,8 +29,8 @@ constexpr std::time_t kTimeTolerance = 2;
 // A link in its place leads to some other file, whose size says nothing.
 std::uint64_t PartFileSize(const std::string& savePath)
 {
-    struct stat status {};
-    return lstat(PartFilePath(savePath).c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    const std::optional<platform::FileIdentity> file = platform::GetFileIdentity(PartFilePath(savePath));
+    return file ? file->size : 0;
 }
 
 bool IsAlreadyComplete(const std::string& savePath, const HttpResponse& response)

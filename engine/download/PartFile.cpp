@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t kWriteBackStep = 16 << 20;
 // How many numbered paths are tried when something is in the way of the save path.
-constexpr int kMaxNumber = 9999;
+constexpr std::uint32_t kMaxNumber = 9999;
 
 // Without O_NONBLOCK, opening a named pipe would wait for the other end. A link is never followed, so a part file that
 // someone has replaced by one cannot make the download write elsewhere.
@@ -54,20 +54,19 @@ bool PathLeadsTo(const std::string& path, const platform::UniqueFd& file)
            (!platform::FolderIgnoresCase(std::string(platform::FolderOf(path))) || platform::IsSpeltSo(path));
 }
 
-std::optional<std::string> NumberedPath(const std::string& path, int number)
-{
-    return platform::FitPath(platform::FolderOf(path), platform::StemOf(path),
-                             std::to_string(number).append(platform::ExtensionOf(path)), TaskRecord::kMaxMadePathLength,
-                             PartFilePath({}).size());
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
-}
-
 } // namespace
+
+std::optional<std::string> NumberedSavePath(std::string_view path, std::optional<std::uint32_t> number)
+{
+    std::optional<std::string> fitted =
+        platform::FitPath(platform::FolderOf(path), platform::StemOf(path),
+                          (number ? std::to_string(*number) : std::string()).append(platform::ExtensionOf(path)),
+                          TaskRecord::kMaxMadePathLength, PartFilePath({}).size());
+    // A stem cut to nothing would leave a hidden file.
+    if (fitted && platform::FileNameOf(*fitted).starts_with('.'))
+        return std::nullopt;
+    return fitted;
+}
 
 bool RemovePartFile(const std::string& savePath)
 {
@@ -116,9 +115,11 @@ std::optional<std::string> PartFile::Finish(std::time_t modified)
         return std::nullopt;
     // Renamed under the lock, so that no other download can take the file over in between. A path whose part file is
     // there belongs to another download.
-    std::optional<std::string> target = m_savePath;
-    for (int number = 1; target && number <= kMaxNumber; target = NumberedPath(m_savePath, number++)) {
-        if (target != m_savePath && Exists(PartFilePath(*target)))
+    for (std::uint32_t number = 0; number <= kMaxNumber; ++number) {
+        std::optional<std::string> target = number == 0 ? m_savePath : NumberedSavePath(m_savePath, number);
+        if (!target)
+            return std::nullopt;
+        if (number != 0 && platform::PathExists(PartFilePath(*target)))
             continue;
         if (platform::MoveWithoutReplacing(PartFilePath(m_savePath), *target)) {
             Close();

@@ -13,6 +13,10 @@
 // its place is removed, and what it leads to stays.
 bool RemovePartFile(const std::string& savePath);
 
+// The save path with a number before its extension, or as it is without one, shortened to the length of a save path
+// that Kestrune makes, with room for the part file's ending. None when it cannot be made, or would name a hidden file.
+std::optional<std::string> NumberedSavePath(std::string_view path, std::optional<std::uint32_t> number);
+
 // The file that gathers a download beside its save path. It is all that a later run needs to continue.
 class PartFile {
 public:
