@@ -94,7 +94,7 @@ std::optional<std::string> CMainDlg::MakeUniquePath(std::string_view path) const
 
 bool CMainDlg::IsPathOfTask(const std::string& path) const
 {
-    return m_tasks.FindByPath(path, platform::FolderIgnoresCase(std::string(platform::FolderOf(path)))) != nullptr;
+    return m_tasks.FindByPath(path) != nullptr;
 }
 
 bool CMainDlg::IsDuplicateTask(const std::string& url) const

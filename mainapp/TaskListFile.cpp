@@ -58,17 +58,13 @@ std::vector<TaskRecord> ReadTaskList(const std::string& path)
 
 void SeparateSavePaths(std::vector<TaskRecord>& records, std::uint32_t number)
 {
-    // One key for every spelling that leads to the same file.
-    const auto keyOf = [](const std::string& path) {
-        return platform::FolderIgnoresCase(std::string(platform::FolderOf(path))) ? platform::FoldCase(path) : path;
-    };
     std::unordered_set<std::string> taken;
     for (TaskRecord& record : records) {
         record.OutputFilePath = platform::NormalPath(record.OutputFilePath);
         if (record.TaskStatus == DownloadStatus::Finished)
-            taken.insert(keyOf(record.OutputFilePath));
+            taken.insert(platform::NameKey(record.OutputFilePath));
     }
-    const auto isTaken = [&](const std::string& path) { return taken.contains(keyOf(path)); };
+    const auto isTaken = [&](const std::string& path) { return taken.contains(platform::NameKey(path)); };
     std::erase_if(records, [&](TaskRecord& record) {
         if (record.TaskStatus == DownloadStatus::Finished || record.OutputFilePath.empty())
             return false;
@@ -78,7 +74,7 @@ void SeparateSavePaths(std::vector<TaskRecord>& records, std::uint32_t number)
                 return true;
             record.OutputFilePath = std::move(*path);
         }
-        taken.insert(keyOf(record.OutputFilePath));
+        taken.insert(platform::NameKey(record.OutputFilePath));
         return false;
     });
 }

@@ -1,5 +1,7 @@
 #include "engine/download/DownloadTaskTable.h"
 
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -83,8 +85,9 @@ TaskRef CDownloadTaskTable::FindByUrl(std::string_view url) const
     return Find(m_byUrl, url);
 }
 
-TaskRef CDownloadTaskTable::FindByPath(std::string_view path, bool ignoreCase) const
+TaskRef CDownloadTaskTable::FindByPath(const std::string& path) const
 {
+    const bool ignoreCase = platform::FolderIgnoresCase(std::string(platform::FolderOf(path)));
     const std::string key = PathKey(path);
     const std::lock_guard lock(m_mutex);
     for (auto entry = m_byPath.lower_bound({key, Place()}); entry != m_byPath.end() && entry->first.first == key;

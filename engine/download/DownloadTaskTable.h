@@ -30,8 +30,8 @@ public:
     TaskRef GetAt(std::size_t index) const;
     // The first task in the table's order with exactly this text.
     TaskRef FindByUrl(std::string_view url) const;
-    // Without case, letters match as a file system that ignores case takes them.
-    TaskRef FindByPath(std::string_view path, bool ignoreCase = false) const;
+    // A task whose path names the same file, as the path's folder compares names.
+    TaskRef FindByPath(const std::string& path) const;
     std::size_t GetCount() const;
 
 private:

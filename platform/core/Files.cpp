@@ -114,6 +114,11 @@ bool FolderIgnoresCase(const std::string& folder)
     return place->second;
 }
 
+std::string NameKey(const std::string& path)
+{
+    return FolderIgnoresCase(std::string(FolderOf(path))) ? FoldCase(path) : path;
+}
+
 bool IsSpeltSo(const std::string& path)
 {
     const std::string_view name = FileNameOf(path);

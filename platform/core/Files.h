@@ -47,6 +47,8 @@ std::optional<FileIdentity> GetFileIdentity(const std::string& path);
 // Whether the folder's file system takes names that differ only in letter case for one, as FAT and exFAT do. Found by
 // asking the file system, once for each folder; true where that cannot be found out.
 bool FolderIgnoresCase(const std::string& folder);
+// One key for all the spellings of a path that its folder takes for one name: folded where it ignores letter case.
+std::string NameKey(const std::string& path);
 // Whether the folder holds an entry of exactly this name, not only one that its file system takes for the same.
 bool IsSpeltSo(const std::string& path);
 
