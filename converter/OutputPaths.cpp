@@ -55,7 +55,7 @@ void WrittenFiles::Note(const std::string& path)
 
 void WrittenFiles::Prune()
 {
-    std::erase_if(files, [this](const File& file) { return !Has(file.path); });
+    std::erase_if(files, [](const File& file) { return platform::GetFileIdentity(file.path) != file.identity; });
 }
 
 OutputNamer::OutputNamer(StreamType streamType)
