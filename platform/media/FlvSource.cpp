@@ -221,6 +221,8 @@ public:
             return TRUE;
         };
         gst_app_src_set_callbacks(source, &callbacks, this, nullptr);
+        if (duration)
+            EndSegmentsAt(Nanoseconds(*duration));
     }
 
     bool AddTo(GstBin* bin) const
@@ -232,6 +234,32 @@ public:
     GstElement* Output() const { return m_format.get(); }
 
 private:
+    // A decoder gives out nothing past its segment's end. Otherwise one that is handed several frames for one time, as
+    // where the stream's time stood still, spreads them out beyond the file's end, which playback would then outlast.
+    void EndSegmentsAt(GstClockTime end) const
+    {
+        const auto onEvent = [](GstPad*, GstPadProbeInfo* info, gpointer end) {
+            GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+            if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+                return GST_PAD_PROBE_OK;
+            const GstSegment* stated = nullptr;
+            gst_event_parse_segment(event, &stated);
+            const GstClockTime stop = *static_cast<GstClockTime*>(end);
+            if (stated->format != GST_FORMAT_TIME || stop <= stated->start ||
+                (GST_CLOCK_TIME_IS_VALID(stated->stop) && stated->stop <= stop))
+                return GST_PAD_PROBE_OK;
+            GstSegment segment = *stated;
+            segment.stop = stop;
+            GstEvent* ended = gst_event_new_segment(&segment);
+            gst_event_set_seqnum(ended, gst_event_get_seqnum(event));
+            gst_event_unref(event);
+            info->data = ended;
+            return GST_PAD_PROBE_OK;
+        };
+        gst_pad_add_probe(GetPin(GST_PAD_SRC, m_source.get(), 1).get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onEvent,
+                          new GstClockTime(end), [](gpointer end) { delete static_cast<GstClockTime*>(end); });
+    }
+
     // Passes on the next frame, the end of the stream, or the damage that ends it early.
     void Feed()
     {

@@ -277,6 +277,11 @@ const std::vector<FlawedClip>& FlawedClips()
          },
          20},
         {"sound stamped 0.6 % fast", FastClock(FlashingClip(30)), FastSoundStamps(), {}, 30 * kClockDrift},
+        {"two H.264 recordings one after the other",
+         H264(FlashingClip(20)),
+         {},
+         [](std::string& bytes) { bytes += bytes; },
+         20},
     };
     return clips;
 }
