@@ -306,6 +306,22 @@ void FlvFile::FindStreams(const std::shared_ptr<const FlvFile>& self)
     }
 }
 
+std::int64_t FlvFile::LatestTime() const
+{
+    FlvBytes bytes(*this);
+    std::optional<std::int64_t> previous;
+    std::int64_t latest = m_origin;
+    std::uint64_t at = m_firstTag;
+    for (TagHeader header; FindTag(bytes, m_size, at, header) == Step::Tag; at = EndOf(at, header)) {
+        if (header.type == kScriptTag || header.size == 0)
+            continue;
+        if (previous && std::abs(header.milliseconds - *previous) <= kConfirmingMilliseconds)
+            latest = std::max({latest, header.milliseconds, *previous});
+        previous = header.milliseconds;
+    }
+    return latest;
+}
+
 void FlvFile::FindLength()
 {
     const std::uint64_t start = std::max(m_firstTag, m_size > kTailBytes ? m_size - kTailBytes : 0);
@@ -366,6 +382,10 @@ void FlvFile::FindLength()
                                      [&](const auto& tag) { return tag.second == tags[last].second; });
     if (before != tags.end() && end - before->first <= kConfirmingMilliseconds)
         end += end - before->first;
+    // A clock that restarted leaves the last tags before the first one, and their times tell nothing of how far the
+    // streams got: that is then the latest time that a neighbouring tag comes near, wherever it lies in the file.
+    if (end < m_origin)
+        end = LatestTime();
     m_duration = std::max<std::int64_t>(end - m_origin, 0);
 }
 

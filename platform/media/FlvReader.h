@@ -118,6 +118,8 @@ private:
 
     void FindStreams(const std::shared_ptr<const FlvFile>& self);
     void FindLength();
+    // Of any two neighbouring tags whose times are near each other, read through the whole file.
+    std::int64_t LatestTime() const;
 
     ReadAt m_read;
     std::uint64_t m_size;

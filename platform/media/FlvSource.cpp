@@ -201,6 +201,7 @@ class FlvStreamSource {
 public:
     FlvStreamSource(const FlvFile& file, FlvStream stream, MediaType caps, std::optional<std::int64_t> duration)
         : m_stream(stream), m_reader(file.ReadStream(stream)), m_codec(CodecOf(stream, *file.First(stream))),
+          m_setup(file.Setup(stream) ? file.Setup(stream)->body : std::string()),
           m_latest(duration.value_or(INT64_MAX / 2)), m_source(CreateFilter("appsrc")),
           m_format(CreateFilter("capsfilter"))
     {
@@ -221,6 +222,8 @@ public:
             return TRUE;
         };
         gst_app_src_set_callbacks(source, &callbacks, this, nullptr);
+        if (duration)
+            EndSegmentsAt(Nanoseconds(*duration));
     }
 
     bool AddTo(GstBin* bin) const
@@ -232,6 +235,32 @@ public:
     GstElement* Output() const { return m_format.get(); }
 
 private:
+    // A decoder gives out nothing past its segment's end. Otherwise one that is handed several frames for one time, as
+    // where the stream's time stood still, spreads them out beyond the file's end, which playback would then outlast.
+    void EndSegmentsAt(GstClockTime end) const
+    {
+        const auto onEvent = [](GstPad*, GstPadProbeInfo* info, gpointer end) {
+            GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+            if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+                return GST_PAD_PROBE_OK;
+            const GstSegment* stated = nullptr;
+            gst_event_parse_segment(event, &stated);
+            const GstClockTime stop = *static_cast<GstClockTime*>(end);
+            if (stated->format != GST_FORMAT_TIME || stop <= stated->start ||
+                (GST_CLOCK_TIME_IS_VALID(stated->stop) && stated->stop <= stop))
+                return GST_PAD_PROBE_OK;
+            GstSegment segment = *stated;
+            segment.stop = stop;
+            GstEvent* ended = gst_event_new_segment(&segment);
+            gst_event_set_seqnum(ended, gst_event_get_seqnum(event));
+            gst_event_unref(event);
+            info->data = ended;
+            return GST_PAD_PROBE_OK;
+        };
+        gst_pad_add_probe(GetPin(GST_PAD_SRC, m_source.get(), 1).get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onEvent,
+                          new GstClockTime(end), [](gpointer end) { delete static_cast<GstClockTime*>(end); });
+    }
+
     // Passes on the next frame, the end of the stream, or the damage that ends it early.
     void Feed()
     {
@@ -240,6 +269,8 @@ private:
             // The decoder was chosen for the stream's first codec.
             if (CodecOf(m_stream, *tag) != m_codec)
                 return Fail("the stream changes its codec");
+            if (IsSetup(*tag) && tag->body != m_setup)
+                Reconfigure(*tag);
             if (GstBuffer* frame = FrameOf(*tag)) {
                 gst_app_src_push_buffer(source, frame);
                 return;
@@ -248,6 +279,25 @@ private:
         if (m_reader->End() == FlvEnd::Damaged)
             return Fail("the rest cannot be read");
         gst_app_src_end_of_stream(source);
+    }
+
+    bool IsSetup(const FlvTag& tag) const
+    {
+        constexpr std::uint8_t kSetupPacket = 0;
+        const bool setupFirst = m_codec == (m_stream == FlvStream::Audio ? audio::kAac : video::kH264);
+        return setupFirst && tag.body.size() > 2 && Byte(tag, 1) == kSetupPacket;
+    }
+
+    // A setup that changes within the file, as where a broadcast changed its encoder's rate, channels or picture size,
+    // is a new format for the decoder, which would otherwise go on decoding by the first.
+    void Reconfigure(const FlvTag& setup)
+    {
+        const MediaType caps = m_stream == FlvStream::Audio ? AudioCaps(setup, setup) : VideoCaps(setup, setup);
+        if (!caps)
+            return;
+        m_setup = setup.body;
+        g_object_set(m_format.get(), "caps", caps.get(), nullptr);
+        gst_app_src_set_caps(GST_APP_SRC(m_source.get()), caps.get());
     }
 
     void Fail(const char* reason) const
@@ -299,6 +349,8 @@ private:
     const FlvStream m_stream;
     const std::unique_ptr<FlvStreamReader> m_reader;
     const std::uint8_t m_codec;
+    // The setup that the decoder has been given.
+    std::string m_setup;
     // The file's length, in milliseconds.
     const std::int64_t m_latest;
     const Filter m_source;

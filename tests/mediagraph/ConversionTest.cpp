@@ -194,7 +194,8 @@ TEST_F(ConversionTest, DamageUpToTheEndAborts)
 }
 
 // Some writers round the times of sound to a frame of the picture, which must not break it up. Nor may stamps that run
-// ahead of the samples, as a recorder's clock drifts: such sound is stretched a little.
+// ahead of the samples, as a recorder's clock drifts: such sound is stretched a little. Nor may a broadcast's change of
+// its sound's rate and channels.
 TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
 {
     const struct {
@@ -202,6 +203,7 @@ TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
         std::uint32_t grid;
         double silence;
         bool drifts = false;
+        bool changes = false;
     } cases[] = {
         {{.audioCodec = "aac"}, 100, 0},
         {{.audioCodec = "adpcm_swf", .sampleRate = 22050, .channels = 1}, 67, 0},
@@ -209,12 +211,34 @@ TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
         {{.audioCodec = "aac"}, 0, 1},
         {FastClock({.audioCodec = "aac", .seconds = 40}), 0, 0, true},
         {FastClock({.seconds = 40}), 0, 0, true},
+        {{.audioCodec = "aac"}, 0, 0, false, true},
     };
-    for (auto [clip, grid, silence, drifts] : cases) {
-        SCOPED_TRACE(clip.audioCodec + " " + std::to_string(grid) + (drifts ? " drifting" : ""));
+    for (auto [clip, grid, silence, drifts, changes] : cases) {
+        SCOPED_TRACE(clip.audioCodec + " " + std::to_string(grid) + (drifts ? " drifting" : "") +
+                     (changes ? " changing" : ""));
         clip.seconds = std::max(clip.seconds, 6.0);
         const std::string original = Make(clip);
+        std::vector<FlvTag> later;
+        if (changes) {
+            Clip other = clip;
+            other.sampleRate = 22050;
+            other.channels = 1;
+            EditFlv(MakeClip(m_folder / "other.flv", other), m_folder / "other.flv",
+                    [&](const FlvFile& file) { later = file.tags; });
+        }
         const std::string source = EditFlv(original, m_folder / "rounded.flv", [&](FlvFile& file) {
+            if (changes) {
+                // From 3 s on, the sound is that of the other clip, which begins with its own setup.
+                const auto isSound = [](const FlvTag& tag) { return tag.kind == FlvTag::Audio; };
+                std::erase_if(file.tags, [&](const FlvTag& tag) { return isSound(tag) && tag.milliseconds >= 3000; });
+                for (FlvTag tag : later) {
+                    if (isSound(tag) && (tag.milliseconds >= 3000 || tag.body[1] == 0)) {
+                        tag.milliseconds = std::max<std::uint32_t>(tag.milliseconds, 3000);
+                        file.tags.push_back(tag);
+                    }
+                }
+                std::ranges::stable_sort(file.tags, std::less(), &FlvTag::milliseconds);
+            }
             std::erase_if(file.tags, [&](const FlvTag& tag) {
                 return silence > 0 && tag.kind == FlvTag::Audio && tag.milliseconds >= 2000 && tag.milliseconds < 3000;
             });

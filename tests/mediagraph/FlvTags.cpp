@@ -277,6 +277,19 @@ const std::vector<FlawedClip>& FlawedClips()
          },
          20},
         {"sound stamped 0.6 % fast", FastClock(FlashingClip(30)), FastSoundStamps(), {}, 30 * kClockDrift},
+        {"recorded from the middle of a broadcast whose clock then restarted",
+         FlashingClip(20),
+         [](FlvFile& file) {
+             for (FlvTag& tag : file.tags)
+                 tag.milliseconds = tag.milliseconds < 10000 ? tag.milliseconds + 1000000 : tag.milliseconds - 10000;
+         },
+         {},
+         10},
+        {"two H.264 recordings one after the other",
+         H264(FlashingClip(20)),
+         {},
+         [](std::string& bytes) { bytes += bytes; },
+         20},
     };
     return clips;
 }
