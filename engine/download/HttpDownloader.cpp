@@ -146,6 +146,8 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     m_run.startOver = false;
     BeginProgress();
     ReceiveBody(file);
+    if (file.WriteFailed())
+        return DownloadResult::Failed;
 
     const std::uint64_t reached = m_run.progress.CurrentBytes;
     if (reached == range.fileSize) {

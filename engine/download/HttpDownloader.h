@@ -65,7 +65,7 @@ private:
     };
 
     std::stop_token StopToken();
-    // One request and its body. No result when the network or the disk gave out before the end of the file.
+    // One request and its body. No result when the network gave out before the end of the file.
     std::optional<DownloadResult> MakePass();
     std::optional<DownloadResult> SaveBody();
     bool IsWebPageFile() const;

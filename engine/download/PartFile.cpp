@@ -104,7 +104,8 @@ bool PartFile::Open(std::uint64_t offset)
 bool PartFile::Append(std::string_view bytes)
 {
     WriteBack(bytes.size());
-    return platform::WriteAll(m_file.Get(), bytes);
+    m_writeFailed = m_writeFailed || !platform::WriteAll(m_file.Get(), bytes);
+    return !m_writeFailed;
 }
 
 std::optional<std::string> PartFile::Finish(std::time_t modified)
@@ -173,6 +174,7 @@ std::optional<std::size_t> PartFile::AppendFrom(int socket, std::size_t wanted, 
                 moved = -1;
         }
         if (moved <= 0) {
+            m_writeFailed = true;
             // What is left in the pipe can no longer follow the file's end.
             m_pipeIn.Close();
             m_pipeOut.Close();

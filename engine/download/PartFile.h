@@ -34,6 +34,9 @@ public:
     // has then been taken from the socket, and a plain read goes on.
     std::optional<std::size_t> AppendFrom(int socket, std::size_t wanted, const SockWait& wait);
     bool Append(std::string_view bytes);
+    // Whether the file has refused bytes: a file system that is full or gone does not mend itself while the download
+    // waits, so it ends, and the bytes that the file holds stay for a later run.
+    bool WriteFailed() const { return m_writeFailed; }
     // Makes it the file at the save path, or where something is already in that place at the first free path with a
     // number before the extension: the path it was given. Nothing is replaced. After a failure both files are still
     // there. Fails when the part file at the path is no longer the one that this object wrote.
@@ -55,4 +58,5 @@ private:
     platform::UniqueFd m_pipeIn;
     std::size_t m_pipeSize = 0;
     bool m_takesPipes = true;
+    bool m_writeFailed = false;
 };

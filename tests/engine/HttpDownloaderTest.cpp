@@ -283,20 +283,26 @@ TEST_F(HttpDownloader, GivesUpAfterItsRetriesOrTwentyRedirects)
     EXPECT_EQ(std::ranges::count(m_progress, ProgressKind::Begin, &DownloadProgress::Kind), 1);
 }
 
-TEST_F(HttpDownloader, AFullDiskUsesUpTheRetriesAndLosesNothing)
+// Retrying cannot make room, however often it is allowed.
+TEST_F(HttpDownloader, AFullDiskEndsTheDownloadAtOnceAndLosesNothing)
 {
     const support::Nginx nginx;
     const std::string file = RandomBytes(100'000);
     const std::string url = nginx.Serve("/a.flv", file);
-    m_engine.SetRetry(RetryMode::Limited, 0ms, 1);
+    m_engine.SetRetry(RetryMode::Unlimited, 0ms);
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{50'000, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const DownloadResult result = Download(url);
+    auto download = std::async(std::launch::async, [&] { return Download(url); });
+    const bool ended = support::WaitUntil([&] { return download.wait_for(0s) == std::future_status::ready; });
+    m_engine.Stop();
+    const DownloadResult result = download.get();
+    m_engine.ResetStop();
     limit.rlim_cur = RLIM_INFINITY;
     setrlimit(RLIMIT_FSIZE, &limit);
 
+    EXPECT_TRUE(ended);
     EXPECT_EQ(result, Failed);
     EXPECT_TRUE(Part() == file.substr(0, 50'000));
     EXPECT_EQ(Download(url), Done);
