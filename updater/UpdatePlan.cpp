@@ -5,6 +5,7 @@
 #include "platform/secure/FileVersion.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -115,12 +116,17 @@ std::optional<std::vector<UpdateFileEntry>>
 PlanUpdate(const std::string& suiteFolder, const std::vector<ManifestFile>& files, const std::stop_token& stop)
 {
     std::vector<UpdateFileEntry> entries;
-    for (const ManifestFile& file : files) {
+    std::unordered_set<std::string> destinations;
+    for (std::size_t index = 0; index < files.size(); ++index) {
         if (stop.stop_requested())
             break;
+        const ManifestFile& file = files[index];
         const std::optional<std::string> destination = ResolveDestDir(suiteFolder, file.Name, file.DestDir);
-        const std::optional<std::string> download = PathIn(UpdateFolder(suiteFolder), file.Name);
-        if (!destination || !download)
+        // One name may go into several folders, so each download takes its file's place in the list into its name.
+        const std::optional<std::string> download =
+            PathIn(UpdateFolder(suiteFolder), std::to_string(index) + '-' + file.Name);
+        // A manifest that offers two files for one place cannot be followed.
+        if (!destination || !download || !destinations.insert(platform::NameKey(*destination)).second)
             return std::nullopt;
         const std::optional<bool> due = IsDue(file.FileVersion, *destination);
         if (!due.has_value())

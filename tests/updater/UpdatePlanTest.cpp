@@ -87,6 +87,20 @@ TEST(UpdatePlan, TakesAFileByKeywordOrByItsInstalledVersion)
     }
 }
 
+TEST(UpdatePlan, DownloadsANameForEachOfItsFoldersAndRefusesTwoFilesForOnePlace)
+{
+    const support::TempFolder suite;
+    const auto plan = [&](const char* secondFolder, const char* secondVersion) {
+        return PlanUpdate(suite.Path(), {{"a", "TRUE", "TARGETDIR", "http://h/1/a"},
+                                         {"a", secondVersion, secondFolder, "http://h/2/a"}});
+    };
+    const std::vector<UpdateFileEntry> entries = plan("WINSYSDIR", "TRUE").value();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[0].DownloadPath, entries[1].DownloadPath);
+    EXPECT_FALSE(plan("TargetDir", "TRUE"));
+    EXPECT_FALSE(plan("TARGETDIR", "FALSE"));
+}
+
 TEST(UpdatePlan, ComparesVersionsByTheirNumbers)
 {
     const struct {
