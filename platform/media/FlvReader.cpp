@@ -98,6 +98,16 @@ Step FindTag(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t& offset, Tag
     return header && offset + kHeaderSize + header->size > fileSize ? Step::Complete : Step::Damaged;
 }
 
+// Passes the header of each tag that holds sound or a picture, from `at` on, as far as a reading finds tags.
+template <typename Visit>
+void ForEachStreamTag(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t at, Visit visit)
+{
+    for (TagHeader header; FindTag(bytes, fileSize, at, header) == Step::Tag; at = EndOf(at, header)) {
+        if (header.type != kScriptTag && header.size > 0)
+            visit(header);
+    }
+}
+
 } // namespace
 
 FlvBytes::FlvBytes(const FlvFile& file) : m_file(file) {}
@@ -311,14 +321,11 @@ std::int64_t FlvFile::LatestTime() const
     FlvBytes bytes(*this);
     std::optional<std::int64_t> previous;
     std::int64_t latest = m_origin;
-    std::uint64_t at = m_firstTag;
-    for (TagHeader header; FindTag(bytes, m_size, at, header) == Step::Tag; at = EndOf(at, header)) {
-        if (header.type == kScriptTag || header.size == 0)
-            continue;
+    ForEachStreamTag(bytes, m_size, m_firstTag, [&](const TagHeader& header) {
         if (previous && std::abs(header.milliseconds - *previous) <= kConfirmingMilliseconds)
             latest = std::max({latest, header.milliseconds, *previous});
         previous = header.milliseconds;
-    }
+    });
     return latest;
 }
 
@@ -355,12 +362,11 @@ void FlvFile::FindLength()
     // length is all that bounds what a conversion writes.
     const auto readForwards = [&](std::uint64_t at) {
         FlvBytes bytes(*this);
-        for (TagHeader header; FindTag(bytes, m_size, at, header) == Step::Tag; at = EndOf(at, header)) {
-            if (header.type != kScriptTag && header.size > 0)
-                tags.emplace_back(header.milliseconds, header.type);
+        ForEachStreamTag(bytes, m_size, at, [&](const TagHeader& header) {
+            tags.emplace_back(header.milliseconds, header.type);
             if (tags.size() > kLastTags)
                 tags.erase(tags.begin());
-        }
+        });
     };
     if (tags.empty())
         readForwards(start);
