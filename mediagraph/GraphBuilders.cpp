@@ -69,7 +69,8 @@ bool MediaGraphObject::AddAsfWriter()
     const platform::SystemProfile* profile = platform::FindSystemProfile(m_version, m_profileName);
     if (!profile || m_destinationPath.empty() || platform::IsSameFile(m_sourcePath, m_destinationPath))
         return false;
-    m_writer = platform::AsfWriter::Create(m_destinationPath, *profile, m_graph->Duration());
+    m_writer =
+        platform::AsfWriter::Create(m_destinationPath, *profile, [graph = m_graph.get()] { return graph->Duration(); });
     return m_writer && m_graph->AddFilter(m_writer->Element(), "ASF Writer");
 }
 

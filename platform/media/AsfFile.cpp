@@ -96,7 +96,8 @@ bool AsfFile::Write(AVPacket& packet, const std::stop_token& stop)
     // No input may make the file outlast its source: a stream that would pass the source's length by more than 3 s
     // (kOverrunSeconds) ends the file there instead, which is reported as damaged, as one whose rest cannot be read.
     const double end = static_cast<double>(packet.pts + packet.duration) * av_q2d(stream.timeBase);
-    if (m_longest && end > *m_longest) {
+    const std::optional<double> length = m_sourceLength ? m_sourceLength() : std::nullopt;
+    if (length && end > *length + kOverrunSeconds) {
         Note(AVERROR_INVALIDDATA);
         return false;
     }

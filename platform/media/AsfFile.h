@@ -5,6 +5,7 @@
 #include "platform/media/FFmpeg.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -21,8 +22,10 @@ public:
 
     // The stream's number. All streams are added before Create.
     std::optional<int> AddStream(const AVCodecContext& codec);
-    // The length of the source, which no stream may pass by much.
-    void SetSourceLength(double seconds) { m_longest = seconds + kOverrunSeconds; }
+    // The length of the source, which no stream may pass by much. It is asked again at each packet, as a source may
+    // find itself longer while it is read.
+    using SourceLength = std::function<std::optional<double>()>;
+    void SetSourceLength(SourceLength length) { m_sourceLength = std::move(length); }
     // Fails when anything stands at the path already: the file is new, and its writer's alone.
     bool Create(const std::string& path);
 
@@ -58,7 +61,7 @@ private:
     std::condition_variable_any m_advanced;
     Handle<AVFormatContext, avformat_free_context> m_format;
     std::vector<Stream> m_streams;
-    std::optional<double> m_longest;
+    SourceLength m_sourceLength;
     bool m_begun = false;
     int m_error = 0;
 };

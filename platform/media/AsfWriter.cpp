@@ -5,11 +5,10 @@
 namespace platform {
 
 std::unique_ptr<AsfWriter> AsfWriter::Create(std::string path, const SystemProfile& profile,
-                                             std::optional<double> sourceSeconds)
+                                             AsfFile::SourceLength sourceSeconds)
 {
     auto writer = std::make_unique<AsfWriter>(std::move(path));
-    if (sourceSeconds)
-        writer->m_file.SetSourceLength(*sourceSeconds);
+    writer->m_file.SetSourceLength(std::move(sourceSeconds));
     if ((profile.video && !writer->AddTrack(CreateVideoTrack(*profile.video))) ||
         (profile.audio && !writer->AddTrack(CreateAudioTrack(*profile.audio))))
         return nullptr;

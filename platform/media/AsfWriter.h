@@ -16,7 +16,7 @@ class AsfWriter {
 public:
     // Null when a plug-in is missing. The file is not touched before Start. It lasts about as long as the source.
     static std::unique_ptr<AsfWriter> Create(std::string path, const SystemProfile& profile,
-                                             std::optional<double> sourceSeconds);
+                                             AsfFile::SourceLength sourceSeconds);
 
     explicit AsfWriter(std::string path);
 

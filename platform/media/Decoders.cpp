@@ -12,6 +12,7 @@ struct FlvDecoder {
 const FlvDecoder kFlvDecoders[] = {
     {"video/x-flash-video", "avdec_flv"},
     {"video/x-flash-screen", "avdec_flashsv"},
+    {"video/x-flash-screen2", "avdec_flashsv2"},
     {"video/x-vp6-flash", "avdec_vp6f"},
     {"video/x-vp6-alpha", "avdec_vp6a"},
     {"video/x-h264", "h264parse ! avdec_h264"},

@@ -19,16 +19,35 @@ constexpr std::uint8_t kScriptTag = 18;
 constexpr std::size_t kWindowSize = 64 * 1024;
 // How far into the file a stream is looked for; a file that has none so far is taken to have none.
 constexpr std::uint64_t kStreamSearchBytes = 16 << 20;
-// How far from its end the file's last tags are looked for.
-constexpr std::size_t kTailBytes = 1 << 20;
-// The last tags that are compared, so that one damaged time cannot lengthen the file.
-constexpr int kLastTags = 32;
-constexpr std::int64_t kConfirmingMilliseconds = 2000;
+// How far from its end the file's last tags are looked for at first.
+constexpr std::uint64_t kTailBytes = 1 << 20;
 // Sound has no key frames; any tag is a place to begin.
 constexpr std::int64_t kSoundIndexStep = 1000;
 constexpr std::uint8_t kKeyFrame = 1;
 constexpr std::uint8_t kCommandFrame = 5;
 constexpr std::uint8_t kFrameTypeShift = 4;
+
+// How far a stamp may fall behind the stream's pace, or run ahead of it, and still be taken as it stands: stamps
+// jitter, sound may pause, and a picture may stand for a second.
+constexpr std::int64_t kJitterMilliseconds = 500;
+constexpr std::int64_t kLeapMilliseconds = 1000;
+// How much the intervals of a stream's stamps vary by rounding alone.
+constexpr std::int64_t kStepJitterMilliseconds = 50;
+// How many of the next tags must follow a stamp that breaks the pace; fewer alike are damage.
+constexpr std::size_t kFollowingTags = 6;
+// H.264 shows a picture this long at most after it is decoded; a larger offset is damage.
+constexpr std::int64_t kLongestShowingDelay = 1000;
+
+namespace codec {
+constexpr std::uint8_t kAac = 10;
+constexpr std::uint8_t kH264 = 7;
+constexpr std::uint8_t kSetupPacket = 0;
+constexpr std::uint8_t kFramePacket = 1;
+// An AAC setup holds two bytes at least, and an H.264 one seven, after the codec's byte, the packet's type and, for
+// H.264, the composition offset.
+constexpr std::size_t kShortestAacSetup = 2 + 2;
+constexpr std::size_t kShortestH264Setup = 5 + 7;
+} // namespace codec
 
 std::uint32_t BigEndian(std::string_view bytes)
 {
@@ -38,6 +57,12 @@ std::uint32_t BigEndian(std::string_view bytes)
     return value;
 }
 
+std::uint8_t CodecOf(FlvStream stream, std::string_view body)
+{
+    const auto byte = body.empty() ? 0 : static_cast<std::uint8_t>(body[0]);
+    return stream == FlvStream::Audio ? byte >> 4 : byte & 0x0f;
+}
+
 struct TagHeader {
     std::uint8_t type = 0;
     std::uint32_t size = 0;
@@ -45,15 +70,14 @@ struct TagHeader {
 };
 
 // The header of a tag of a kind that a file can hold. Script data does not interest us, but it is part of the chain.
+// Its stream number is always 0 by the format, but some writers put others there, and it says nothing.
 std::optional<TagHeader> ParseHeader(std::string_view bytes)
 {
     if (bytes.size() < kHeaderSize)
         return std::nullopt;
     const auto type = static_cast<std::uint8_t>(bytes[0]);
-    constexpr std::size_t kStreamIdOffset = 8;
-    if ((type != static_cast<std::uint8_t>(FlvStream::Audio) && type != static_cast<std::uint8_t>(FlvStream::Video) &&
-         type != kScriptTag) ||
-        BigEndian(bytes.substr(kStreamIdOffset, 3)) != 0)
+    if (type != static_cast<std::uint8_t>(FlvStream::Audio) && type != static_cast<std::uint8_t>(FlvStream::Video) &&
+        type != kScriptTag)
         return std::nullopt;
     // The fourth byte of the time holds its highest bits.
     const std::uint32_t time = BigEndian(bytes.substr(4, 3)) | BigEndian(bytes.substr(7, 1)) << 24;
@@ -65,47 +89,60 @@ std::uint64_t EndOf(std::uint64_t offset, const TagHeader& header)
     return offset + kHeaderSize + header.size + kTrailerSize;
 }
 
-enum class Step : std::uint8_t { Tag, Complete, Damaged };
-
-// Finds the tag at an offset, or the next intact one after damage there, and moves the offset to it.
-Step FindTag(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t& offset, TagHeader& found)
+// Whether a tag of the header can stand at an offset: its data fits, and its size is stated again after it. Where the
+// size after it is wrong, as some writers state it, that many further headers must follow, each fitting the file.
+bool Vouched(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t at, TagHeader header, int following)
 {
-    const auto isIntact = [&](std::uint64_t at, const TagHeader& header) {
-        const std::uint64_t end = EndOf(at, header);
-        if (end - kTrailerSize > fileSize)
-            return false;
-        // The file may end after the data, and some writers state the size wrongly; the next header then vouches.
-        if (end >= fileSize || BigEndian(bytes.Get(end - kTrailerSize, kTrailerSize)) == kHeaderSize + header.size)
-            return true;
-        return ParseHeader(bytes.Get(end, kHeaderSize)).has_value();
+    const auto fits = [fileSize](std::uint64_t at, const TagHeader& header) {
+        return at + kHeaderSize + header.size <= fileSize;
     };
-    if (offset + kHeaderSize > fileSize)
-        return Step::Complete;
-    const auto header = ParseHeader(bytes.Get(offset, kHeaderSize));
-    if (header && isIntact(offset, *header)) {
-        found = *header;
-        return Step::Tag;
+    if (!fits(at, header))
+        return false;
+    std::uint64_t end = EndOf(at, header);
+    std::string_view after = bytes.Glance(end - kTrailerSize, kTrailerSize + kHeaderSize);
+    // A file may be cut off after the data.
+    if (after.size() < kTrailerSize || BigEndian(after.substr(0, kTrailerSize)) == kHeaderSize + header.size)
+        return true;
+    for (int n = 0; n < following; ++n) {
+        if (after.size() < kTrailerSize + kHeaderSize)
+            return true;
+        const auto next = ParseHeader(after.substr(kTrailerSize));
+        if (!next || !fits(end, *next))
+            return false;
+        end = EndOf(end, *next);
+        after = bytes.Glance(end - kTrailerSize, kTrailerSize + kHeaderSize);
     }
-    for (std::uint64_t at = offset + 1; at + kHeaderSize <= fileSize; ++at) {
-        const auto next = ParseHeader(bytes.Get(at, kHeaderSize));
-        if (next && isIntact(at, *next)) {
-            offset = at;
-            found = *next;
-            return Step::Tag;
-        }
-    }
-    // A file that is merely cut off ends in the midst of its last tag; a wrong size would have been followed by tags.
-    return header && offset + kHeaderSize + header->size > fileSize ? Step::Complete : Step::Damaged;
+    return following > 0;
 }
 
-// Passes the header of each tag that holds sound or a picture, from `at` on, as far as a reading finds tags.
-template <typename Visit>
-void ForEachStreamTag(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t at, Visit visit)
+// Finds the tag at an offset, or the next intact one after damage there, and moves the offset to it. False where no
+// tag follows: a file that is cut off ends in the midst of its last tag, and some end in other bytes.
+//
+// Where the offset follows a tag, the chain vouches for it, and two more headers after it will do for its size stated
+// again. Elsewhere only a tag whose size is stated again is taken, since damage may look like headers, and each that it
+// holds is passed over at the cost of one glance.
+bool FindTag(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t& offset, TagHeader& found, bool followsATag)
 {
-    for (TagHeader header; FindTag(bytes, fileSize, at, header) == Step::Tag; at = EndOf(at, header)) {
-        if (header.type != kScriptTag && header.size > 0)
-            visit(header);
+    constexpr int kVouchingTags = 2;
+    if (followsATag && offset + kHeaderSize <= fileSize) {
+        const auto header = ParseHeader(bytes.Get(offset, kHeaderSize));
+        if (header && offset + kHeaderSize + header->size > fileSize)
+            return false;
+        if (header && Vouched(bytes, fileSize, offset, *header, kVouchingTags)) {
+            found = *header;
+            return true;
+        }
     }
+    for (std::uint64_t at = followsATag ? offset + 1 : offset; at + kHeaderSize <= fileSize; ++at) {
+        const auto header = ParseHeader(bytes.Get(at, kHeaderSize));
+        if (header && Vouched(bytes, fileSize, at, *header, 0)) {
+            offset = at;
+            found = *header;
+            return true;
+        }
+    }
+    offset = fileSize;
+    return false;
 }
 
 } // namespace
@@ -123,101 +160,170 @@ std::string_view FlvBytes::Get(std::uint64_t offset, std::size_t count)
     return std::string_view(m_window).substr(std::min<std::uint64_t>(skip, m_window.size()), count);
 }
 
+std::string_view FlvBytes::Glance(std::uint64_t offset, std::size_t count)
+{
+    if (offset >= m_start && offset + count <= m_start + m_window.size())
+        return Get(offset, count);
+    m_glance.resize(count);
+    m_glance.resize(m_file.m_read(offset, m_glance));
+    return m_glance;
+}
+
+std::int64_t FlvClock::Place(std::int64_t stamp, const Ahead& ahead, const Restart& restart)
+{
+    if (!m_stamp) {
+        // A first stamp that is later than the next ones is damaged; a real stream cannot go back from its beginning.
+        for (std::size_t n = 0; n < kFollowingTags; ++n)
+            stamp = std::min(stamp, ahead(n).value_or(stamp));
+        m_stamp = stamp;
+        m_time = stamp;
+        return m_time;
+    }
+    const std::int64_t expected = *m_stamp + m_step;
+    const std::int64_t change = stamp - expected;
+    if (change < -kJitterMilliseconds || change > kLeapMilliseconds) {
+        if (!Follow(stamp, expected, ahead)) {
+            m_stamp = expected;
+            m_time += m_step;
+            return m_time;
+        }
+        if (change < 0)
+            m_offset = restart(stamp, m_time + m_step);
+    } else if (const std::int64_t interval = stamp - *m_stamp;
+               interval > 0 && (m_step == 0 || interval <= 2 * m_step + kStepJitterMilliseconds)) {
+        // A pause within the pace is not how long the tags last.
+        m_step = std::min(interval, kLeapMilliseconds);
+    }
+    m_stamp = stamp;
+    m_time = std::max(m_time, stamp + m_offset);
+    return m_time;
+}
+
+bool FlvClock::Follow(std::int64_t stamp, std::int64_t expected, const Ahead& ahead) const
+{
+    for (std::size_t n = 0; n < kFollowingTags; ++n) {
+        const std::optional<std::int64_t> next = ahead(n);
+        const auto pace = static_cast<std::int64_t>(n + 1) * m_step;
+        if (!next || std::abs(*next - stamp - pace) >= std::abs(*next - expected - pace))
+            return false;
+    }
+    return true;
+}
+
+std::int64_t FlvTimeline::Place(FlvStream stream, std::int64_t stamp, const FlvClock::Ahead& ahead)
+{
+    const int slot = Slot(stream);
+    const auto restart = [&](std::int64_t restamp, std::int64_t reached) {
+        // The other stream restarted alike a moment ago: the two go on together.
+        if (m_restart && !m_restart->followed[slot] && std::abs(restamp - m_restart->stamp) <= kLeapMilliseconds) {
+            m_restart->followed[slot] = true;
+            return std::max(m_restart->offset, reached - restamp);
+        }
+        for (const FlvClock& clock : m_clocks) {
+            if (clock.Started())
+                reached = std::max(reached, clock.Time() + clock.Step());
+        }
+        m_restart = Restart{.stamp = restamp, .offset = reached - restamp};
+        m_restart->followed[slot] = true;
+        return m_restart->offset;
+    };
+    return m_clocks[slot].Place(stamp, ahead, restart);
+}
+
 FlvStreamReader::FlvStreamReader(std::shared_ptr<const FlvFile> file, FlvStream stream, std::uint64_t limit)
     : m_file(std::move(file)), m_stream(stream), m_limit(limit), m_bytes(*m_file), m_offset(m_file->m_firstTag)
 {}
 
 std::optional<FlvTag> FlvStreamReader::Next()
 {
-    const std::optional<Header> header = Advance();
-    if (!header)
+    const std::optional<Placed> placed = Advance();
+    if (!placed)
         return std::nullopt;
-    FlvTag tag{.milliseconds = header->milliseconds - m_file->m_origin};
-    tag.body = m_bytes.Get(header->offset + kHeaderSize, header->size);
+    const std::int64_t time = placed->time - m_file->m_origin;
+    FlvTag tag{.milliseconds = time, .presented = time + placed->header.shownAfter};
+    tag.body = m_bytes.Get(placed->header.offset + kHeaderSize, placed->header.size);
     return tag;
 }
 
-std::optional<FlvStreamReader::Header> FlvStreamReader::Advance()
+std::optional<FlvStreamReader::Placed> FlvStreamReader::Advance()
 {
-    if (!m_started) {
-        m_ahead = NextHeader();
-        m_started = true;
+    while (!m_ahead.empty() || (NextHeader() && !m_ahead.empty())) {
+        const Header current = m_ahead.front();
+        m_ahead.pop_front();
+        const FlvTimeline before = m_timeline;
+        const FlvStream stream = current.stream;
+        const std::int64_t time =
+            m_timeline.Place(stream, current.stamp, [&](std::size_t n) { return Ahead(stream, n); });
+        const FlvClock& clock = m_timeline.Clock(stream);
+        if (clock.Offset() != before.Clock(stream).Offset())
+            m_file->Restarted(stream, clock);
+        std::int64_t& reached = m_reached[FlvFile::Slot(stream)];
+        reached = std::max(reached, time + current.shownAfter + clock.Step());
+        m_file->Reach(reached);
+        if (stream != m_stream)
+            continue;
+
+        const bool indexed = m_stream == FlvStream::Audio
+                                 ? m_index.empty() || time >= m_index.back().milliseconds + kSoundIndexStep
+                                 : current.keyFrame;
+        if (indexed &&
+            (m_index.empty() || (current.offset > m_index.back().offset && time > m_index.back().milliseconds)))
+            m_index.push_back({time, current.offset, before});
+        return Placed{current, time};
     }
-    Header current;
-    do {
-        if (!m_ahead) {
-            m_end = m_aheadEnd;
-            return std::nullopt;
-        }
-        current = *m_ahead;
-        m_ahead = NextHeader();
-    } while (!Mend(current));
-    m_previous = current.milliseconds;
-
-    const bool indexed = m_stream == FlvStream::Audio
-                             ? m_index.empty() || current.milliseconds >= m_index.back().milliseconds + kSoundIndexStep
-                             : current.keyFrame;
-    if (indexed && (m_index.empty() ||
-                    (current.offset > m_index.back().offset && current.milliseconds > m_index.back().milliseconds)))
-        m_index.push_back({current.milliseconds, current.offset});
-    return current;
+    return std::nullopt;
 }
 
-bool FlvStreamReader::Mend(Header& current) const
+std::optional<std::int64_t> FlvStreamReader::Ahead(FlvStream stream, std::size_t n)
 {
-    // A stream's time never goes back, nor lies before the file's origin or beyond its length, whatever the tags say:
-    // a recorder that restarted its clock, or a damaged stamp, leaves a picture where the stream has got to.
-    const std::int64_t earliest = m_previous.value_or(m_file->m_origin);
-    const std::int64_t latest = std::max(earliest, m_file->m_origin + m_file->m_duration.value_or(INT64_MAX / 2));
-    const auto credible = [&](std::int64_t time) { return time >= earliest && time <= latest; };
-    // A time that leaps away from both neighbours is damaged; a real leap is kept by the tags that follow it.
-    if (m_ahead && credible(m_ahead->milliseconds))
-        current.milliseconds = std::min(current.milliseconds, m_ahead->milliseconds);
-    if (credible(current.milliseconds))
-        return true;
-    // Sound cannot be heard twice at once, while a picture may be needed to decode the next.
-    current.milliseconds = earliest;
-    return m_stream == FlvStream::Video;
+    for (std::size_t i = 0;; ++i) {
+        if (i == m_ahead.size() && !NextHeader())
+            return std::nullopt;
+        if (m_ahead[i].stream == stream && n-- == 0)
+            return m_ahead[i].stamp;
+    }
 }
 
-std::optional<FlvStreamReader::Header> FlvStreamReader::NextHeader()
+// Appends the next tag to those read ahead. False at the end.
+bool FlvStreamReader::NextHeader()
 {
-    while (m_offset < m_limit) {
-        TagHeader header;
-        switch (FindTag(m_bytes, m_file->m_size, m_offset, header)) {
-        case Step::Complete:
-            m_aheadEnd = FlvEnd::Complete;
-            return std::nullopt;
-        case Step::Damaged:
-            m_aheadEnd = FlvEnd::Damaged;
-            return std::nullopt;
-        case Step::Tag:
-            break;
-        }
+    TagHeader header;
+    while (m_offset < m_limit && FindTag(m_bytes, m_file->m_size, m_offset, header, m_followsATag)) {
+        m_followsATag = true;
         const std::uint64_t offset = m_offset;
         m_offset = EndOf(offset, header);
         // A tag without data, as some recorders write, says nothing, and a video command frame holds no picture.
-        if (header.type == static_cast<std::uint8_t>(m_stream) && header.size > 0) {
-            const auto frameType =
-                static_cast<std::uint8_t>(m_bytes.Get(offset + kHeaderSize, 1).at(0)) >> kFrameTypeShift;
-            if (m_stream == FlvStream::Video && frameType == kCommandFrame)
-                continue;
-            const bool key = m_stream == FlvStream::Audio || frameType == kKeyFrame;
-            return Header{offset, header.milliseconds, header.size, key};
+        if (header.type == kScriptTag || header.size == 0)
+            continue;
+        const auto stream = static_cast<FlvStream>(header.type);
+        const std::string_view start = m_bytes.Get(offset + kHeaderSize, std::min<std::size_t>(header.size, 5));
+        const auto frameType = static_cast<std::uint8_t>(start[0]) >> kFrameTypeShift;
+        if (stream == FlvStream::Video && frameType == kCommandFrame)
+            continue;
+        Header found{stream, offset, header.milliseconds, header.size,
+                     stream == FlvStream::Audio || frameType == kKeyFrame};
+        if (stream == FlvStream::Video && CodecOf(stream, start) == codec::kH264 && start.size() == 5 &&
+            static_cast<std::uint8_t>(start[1]) == codec::kFramePacket) {
+            constexpr std::int32_t kSignBit = 1 << 23;
+            const auto raw = static_cast<std::int32_t>(BigEndian(start.substr(2, 3)));
+            found.shownAfter =
+                std::clamp<std::int64_t>(raw >= kSignBit ? raw - 2 * kSignBit : raw, 0, kLongestShowingDelay);
         }
+        m_ahead.push_back(found);
+        return true;
     }
-    m_aheadEnd = FlvEnd::Complete;
-    return std::nullopt;
+    // Nothing follows, however often it is asked.
+    m_offset = m_limit;
+    return false;
 }
 
 void FlvStreamReader::Restart(const IndexEntry* entry)
 {
     m_offset = entry ? entry->offset : m_file->m_firstTag;
-    m_started = false;
-    m_ahead.reset();
-    m_aheadEnd = m_end = FlvEnd::None;
+    m_followsATag = true;
+    m_ahead.clear();
     // The stream goes on as it was read before, with the same times and the same tags.
-    m_previous = entry ? std::optional(entry->milliseconds) : std::nullopt;
+    m_timeline = entry ? entry->timeline : FlvTimeline();
 }
 
 void FlvStreamReader::Seek(std::int64_t milliseconds)
@@ -227,13 +333,22 @@ void FlvStreamReader::Seek(std::int64_t milliseconds)
     // The index holds what has been read; beyond that only the headers need to be.
     if (m_index.empty() || !after(m_index.back())) {
         Restart(m_index.empty() ? nullptr : &m_index.back());
-        while (const std::optional<Header> header = Advance()) {
-            if (header->milliseconds > target)
+        while (const std::optional<Placed> placed = Advance()) {
+            if (placed->time > target)
                 break;
         }
     }
     const auto next = std::ranges::find_if(m_index, after);
     Restart(next == m_index.begin() ? nullptr : &*std::prev(next));
+}
+
+bool HoldsSetup(FlvStream stream, const FlvTag& tag)
+{
+    const std::uint8_t codec = CodecOf(stream, tag.body);
+    const bool needsSetup = codec == (stream == FlvStream::Audio ? codec::kAac : codec::kH264);
+    return needsSetup &&
+           tag.body.size() >= (codec == codec::kAac ? codec::kShortestAacSetup : codec::kShortestH264Setup) &&
+           static_cast<std::uint8_t>(tag.body[1]) == codec::kSetupPacket;
 }
 
 std::shared_ptr<const FlvFile> FlvFile::Open(ReadAt read, std::uint64_t size)
@@ -249,7 +364,7 @@ std::shared_ptr<const FlvFile> FlvFile::Open(ReadAt read, std::uint64_t size)
     file->FindStreams(file);
     if (!file->m_first[0] && !file->m_first[1])
         return nullptr;
-    file->FindLength();
+    file->FindLength(file);
     return file;
 }
 
@@ -282,117 +397,83 @@ std::unique_ptr<FlvStreamReader> FlvFile::ReadStream(FlvStream stream) const
     return std::make_unique<FlvStreamReader>(std::shared_ptr<const FlvFile>(shared_from_this()), stream);
 }
 
+std::optional<std::int64_t> FlvFile::Duration() const
+{
+    const std::int64_t end = m_end.load();
+    return end == INT64_MIN ? std::nullopt : std::optional(std::max<std::int64_t>(end - m_origin, 0));
+}
+
+void FlvFile::Reach(std::int64_t time) const
+{
+    std::int64_t end = m_end.load();
+    while (time > end && !m_end.compare_exchange_weak(end, time)) {
+    }
+}
+
+void FlvFile::Restarted(FlvStream stream, const FlvClock& clock) const
+{
+    if (const std::optional<std::int64_t> tailEnd = m_tailEnd[Slot(stream)])
+        Reach(*tailEnd + clock.Offset());
+}
+
 void FlvFile::FindStreams(const std::shared_ptr<const FlvFile>& self)
 {
-    constexpr std::uint8_t kAac = 10;
-    constexpr std::uint8_t kH264 = 7;
-    constexpr std::uint8_t kSetupPacket = 0;
     std::optional<std::int64_t> origin;
     for (const FlvStream stream : {FlvStream::Audio, FlvStream::Video}) {
         FlvStreamReader reader(self, stream, kStreamSearchBytes);
-        const std::uint8_t needsSetup = stream == FlvStream::Audio ? kAac : kH264;
-        const auto codecOf = [stream](const FlvTag& tag) {
-            const auto byte = static_cast<std::uint8_t>(tag.body[0]);
-            return stream == FlvStream::Audio ? byte >> 4 : byte & 0x0f;
-        };
-        while (!m_setup[Slot(stream)]) {
-            std::optional<FlvTag> tag = reader.Next();
-            if (!tag)
-                break;
-            if (!m_first[Slot(stream)]) {
-                origin = std::min(origin.value_or(tag->milliseconds), tag->milliseconds);
-                m_first[Slot(stream)] = *tag;
-                if (codecOf(*tag) != needsSetup)
-                    break;
-            }
-            if (tag->body.size() > 1 && codecOf(*tag) == needsSetup && tag->body[1] == kSetupPacket)
-                m_setup[Slot(stream)] = std::move(tag);
+        std::optional<FlvTag> tag = reader.Next();
+        if (!tag)
+            continue;
+        origin = std::min(origin.value_or(tag->milliseconds), tag->milliseconds);
+        m_first[Slot(stream)] = *tag;
+        const std::uint8_t codec = CodecOf(stream, tag->body);
+        if (codec != (stream == FlvStream::Audio ? codec::kAac : codec::kH264))
+            continue;
+        for (; tag && !HoldsSetup(stream, *tag); tag = reader.Next()) {
         }
+        m_setup[Slot(stream)] = std::move(tag);
     }
     m_origin = origin.value_or(0);
-    for (auto& tag : m_first) {
-        if (tag)
+    for (auto* tags : {&m_first, &m_setup}) {
+        for (auto& tag : *tags) {
+            if (!tag)
+                continue;
             tag->milliseconds -= m_origin;
+            tag->presented -= m_origin;
+        }
     }
 }
 
-std::int64_t FlvFile::LatestTime() const
+void FlvFile::FindLength(const std::shared_ptr<const FlvFile>& self)
 {
-    FlvBytes bytes(*this);
-    std::optional<std::int64_t> previous;
-    std::int64_t latest = m_origin;
-    ForEachStreamTag(bytes, m_size, m_firstTag, [&](const TagHeader& header) {
-        if (previous && std::abs(header.milliseconds - *previous) <= kConfirmingMilliseconds)
-            latest = std::max({latest, header.milliseconds, *previous});
-        previous = header.milliseconds;
-    });
-    return latest;
-}
-
-void FlvFile::FindLength()
-{
-    const std::uint64_t start = std::max(m_firstTag, m_size > kTailBytes ? m_size - kTailBytes : 0);
-    if (start >= m_size)
-        return;
-    std::string tail(m_size - start, '\0');
-    tail.resize(m_read(start, tail));
-    const std::string_view bytes(tail);
-
-    // Walks back from the last intact tag by the sizes that end the tags, and searches where one is wrong.
-    std::vector<std::pair<std::int64_t, std::uint8_t>> tags;
-    for (std::size_t at = bytes.size(); at >= kHeaderSize + kTrailerSize && tags.size() < kLastTags;) {
-        const std::size_t stated = BigEndian(bytes.substr(at - kTrailerSize, kTrailerSize));
-        std::size_t begin = at;
-        if (stated >= kHeaderSize && stated + kTrailerSize <= at) {
-            const auto header = ParseHeader(bytes.substr(at - kTrailerSize - stated));
-            if (header && kHeaderSize + header->size == stated)
-                begin = at - kTrailerSize - stated;
+    // Each stream's last tags are read as a reading from the tail's beginning finds them; only a file without any tag
+    // there, as after much damage, is read from its first tag. Only their times are needed, and where the streams end.
+    std::int64_t tailReached = INT64_MIN;
+    for (std::uint64_t start = m_size > m_firstTag + kTailBytes ? m_size - kTailBytes : m_firstTag;
+         tailReached == INT64_MIN; start = m_firstTag) {
+        // One reading places the tags of both streams.
+        FlvStreamReader reader(self, FlvStream::Audio);
+        reader.m_offset = start;
+        reader.m_followsATag = start == m_firstTag;
+        while (reader.Advance()) {
         }
-        if (begin == at) {
-            --at;
-            continue;
+        for (const FlvStream stream : {FlvStream::Audio, FlvStream::Video}) {
+            const std::int64_t reached = reader.m_reached[Slot(stream)];
+            if (reached == INT64_MIN)
+                continue;
+            m_tailEnd[Slot(stream)] = reached - reader.m_timeline.Clock(stream).Offset();
+            tailReached = std::max(tailReached, reached);
         }
-        const auto header = ParseHeader(bytes.substr(begin));
-        if (header->type != kScriptTag && header->size > 0)
-            tags.emplace_back(header->milliseconds, header->type);
-        at = begin;
-    }
-    // Where the last tags state their sizes wrongly, they are read forwards from the tail's beginning, as a reading
-    // finds its way to the next intact tag. Only a file without any tag in its tail is read from its first tag: its
-    // length is all that bounds what a conversion writes.
-    const auto readForwards = [&](std::uint64_t at) {
-        FlvBytes bytes(*this);
-        ForEachStreamTag(bytes, m_size, at, [&](const TagHeader& header) {
-            tags.emplace_back(header.milliseconds, header.type);
-            if (tags.size() > kLastTags)
-                tags.erase(tags.begin());
-        });
-    };
-    if (tags.empty())
-        readForwards(start);
-    if (tags.empty() && start > m_firstTag)
-        readForwards(m_firstTag);
-    if (tags.empty())
-        return;
-    // The latest time that another of the last tags comes near, and as much again as its stream's tags last.
-    std::ranges::sort(tags, std::greater());
-    std::size_t last = tags.size() - 1;
-    for (std::size_t i = 0; i + 1 < tags.size(); ++i) {
-        if (tags[i].first - tags[i + 1].first <= kConfirmingMilliseconds) {
-            last = i;
+        if (start == m_firstTag)
             break;
-        }
     }
-    std::int64_t end = tags[last].first;
-    const auto before = std::find_if(tags.begin() + static_cast<std::ptrdiff_t>(last) + 1, tags.end(),
-                                     [&](const auto& tag) { return tag.second == tags[last].second; });
-    if (before != tags.end() && end - before->first <= kConfirmingMilliseconds)
-        end += end - before->first;
-    // A clock that restarted leaves the last tags before the first one, and their times tell nothing of how far the
-    // streams got: that is then the latest time that a neighbouring tag comes near, wherever it lies in the file.
-    if (end < m_origin)
-        end = LatestTime();
-    m_duration = std::max<std::int64_t>(end - m_origin, 0);
+    // A clock that restarted before the tail leaves the last tags before the first one, and their times tell nothing
+    // of how far the streams got: the streams are then read through the whole file.
+    if (tailReached >= m_origin)
+        return;
+    FlvStreamReader reader(self, FlvStream::Audio);
+    while (reader.Advance()) {
+    }
 }
 
 } // namespace platform

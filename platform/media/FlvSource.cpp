@@ -199,10 +199,10 @@ MediaType VideoCaps(const FlvTag& first, const std::optional<FlvTag>& setup)
 // One stream of the file, which its own thread reads as fast as the graph takes it.
 class FlvStreamSource {
 public:
-    FlvStreamSource(const FlvFile& file, FlvStream stream, MediaType caps, std::optional<std::int64_t> duration)
-        : m_stream(stream), m_reader(file.ReadStream(stream)), m_codec(CodecOf(stream, *file.First(stream))),
-          m_setup(file.Setup(stream) ? file.Setup(stream)->body : std::string()),
-          m_latest(duration.value_or(INT64_MAX / 2)), m_source(CreateFilter("appsrc")),
+    FlvStreamSource(const FlvFile& file, FlvStream stream, MediaType caps)
+        : m_file(file), m_stream(stream), m_reader(file.ReadStream(stream)),
+          m_codec(CodecOf(stream, *file.First(stream))),
+          m_setup(file.Setup(stream) ? file.Setup(stream)->body : std::string()), m_source(CreateFilter("appsrc")),
           m_format(CreateFilter("capsfilter"))
     {
         if (!m_source || !m_format)
@@ -213,8 +213,7 @@ public:
         gst_app_src_set_caps(source, caps.get());
         gst_app_src_set_stream_type(source, GST_APP_STREAM_TYPE_SEEKABLE);
         g_object_set(m_source.get(), "format", GST_FORMAT_TIME, nullptr);
-        if (duration)
-            gst_app_src_set_duration(source, Nanoseconds(*duration));
+        AnnounceDuration();
         GstAppSrcCallbacks callbacks = {};
         callbacks.need_data = [](GstAppSrc*, guint, gpointer self) { static_cast<FlvStreamSource*>(self)->Feed(); };
         callbacks.seek_data = [](GstAppSrc*, guint64 time, gpointer self) -> gboolean {
@@ -222,8 +221,6 @@ public:
             return TRUE;
         };
         gst_app_src_set_callbacks(source, &callbacks, this, nullptr);
-        if (duration)
-            EndSegmentsAt(Nanoseconds(*duration));
     }
 
     bool AddTo(GstBin* bin) const
@@ -235,33 +232,7 @@ public:
     GstElement* Output() const { return m_format.get(); }
 
 private:
-    // A decoder gives out nothing past its segment's end. Otherwise one that is handed several frames for one time, as
-    // where the stream's time stood still, spreads them out beyond the file's end, which playback would then outlast.
-    void EndSegmentsAt(GstClockTime end) const
-    {
-        const auto onEvent = [](GstPad*, GstPadProbeInfo* info, gpointer end) {
-            GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-            if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
-                return GST_PAD_PROBE_OK;
-            const GstSegment* stated = nullptr;
-            gst_event_parse_segment(event, &stated);
-            const GstClockTime stop = *static_cast<GstClockTime*>(end);
-            if (stated->format != GST_FORMAT_TIME || stop <= stated->start ||
-                (GST_CLOCK_TIME_IS_VALID(stated->stop) && stated->stop <= stop))
-                return GST_PAD_PROBE_OK;
-            GstSegment segment = *stated;
-            segment.stop = stop;
-            GstEvent* ended = gst_event_new_segment(&segment);
-            gst_event_set_seqnum(ended, gst_event_get_seqnum(event));
-            gst_event_unref(event);
-            info->data = ended;
-            return GST_PAD_PROBE_OK;
-        };
-        gst_pad_add_probe(GetPin(GST_PAD_SRC, m_source.get(), 1).get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onEvent,
-                          new GstClockTime(end), [](gpointer end) { delete static_cast<GstClockTime*>(end); });
-    }
-
-    // Passes on the next frame, the end of the stream, or the damage that ends it early.
+    // Passes on the next frame, or the end of the stream.
     void Feed()
     {
         GstAppSrc* source = GST_APP_SRC(m_source.get());
@@ -269,23 +240,26 @@ private:
             // The decoder was chosen for the stream's first codec.
             if (CodecOf(m_stream, *tag) != m_codec)
                 return Fail("the stream changes its codec");
-            if (IsSetup(*tag) && tag->body != m_setup)
+            AnnounceDuration();
+            if (HoldsSetup(m_stream, *tag) && tag->body != m_setup)
                 Reconfigure(*tag);
             if (GstBuffer* frame = FrameOf(*tag)) {
                 gst_app_src_push_buffer(source, frame);
                 return;
             }
         }
-        if (m_reader->End() == FlvEnd::Damaged)
-            return Fail("the rest cannot be read");
         gst_app_src_end_of_stream(source);
     }
 
-    bool IsSetup(const FlvTag& tag) const
+    // The file's length grows where a reading meets a clock that restarted.
+    void AnnounceDuration()
     {
-        constexpr std::uint8_t kSetupPacket = 0;
-        const bool setupFirst = m_codec == (m_stream == FlvStream::Audio ? audio::kAac : video::kH264);
-        return setupFirst && tag.body.size() > 2 && Byte(tag, 1) == kSetupPacket;
+        const std::optional<std::int64_t> duration = m_file.Duration();
+        if (!duration || duration == m_announced)
+            return;
+        m_announced = duration;
+        gst_app_src_set_duration(GST_APP_SRC(m_source.get()), Nanoseconds(*duration));
+        gst_element_post_message(m_source.get(), gst_message_new_duration_changed(GST_OBJECT(m_source.get())));
     }
 
     // A setup that changes within the file, as where a broadcast changed its encoder's rate, channels or picture size,
@@ -326,13 +300,9 @@ private:
             if (codec == video::kVp6 || codec == video::kVp6Alpha) {
                 start = 2;
             } else if (codec == video::kH264) {
-                if (Byte(tag, 1) != kFramePacket || tag.body.size() < 5)
+                if (Byte(tag, 1) != kFramePacket)
                     return nullptr;
-                // A picture is shown later than it is decoded, by as much as its tag states, but within the file.
-                constexpr std::int32_t kSignBit = 1 << 23;
-                const auto raw = static_cast<std::int32_t>(Byte(tag, 2) << 16 | Byte(tag, 3) << 8 | Byte(tag, 4));
-                const std::int32_t offset = raw >= kSignBit ? raw - 2 * kSignBit : raw;
-                shown = Nanoseconds(std::min(tag.milliseconds + offset, m_latest));
+                shown = Nanoseconds(tag.presented);
                 start = 5;
             }
         }
@@ -346,13 +316,13 @@ private:
         return frame;
     }
 
+    const FlvFile& m_file;
     const FlvStream m_stream;
     const std::unique_ptr<FlvStreamReader> m_reader;
     const std::uint8_t m_codec;
     // The setup that the decoder has been given.
     std::string m_setup;
-    // The file's length, in milliseconds.
-    const std::int64_t m_latest;
+    std::optional<std::int64_t> m_announced;
     const Filter m_source;
     const Filter m_format;
 };
@@ -365,7 +335,6 @@ public:
 
     bool AddStreams()
     {
-        const std::optional<std::int64_t> duration = m_file->Duration();
         for (const FlvStream stream : {FlvStream::Audio, FlvStream::Video}) {
             const std::optional<FlvTag>& first = m_file->First(stream);
             MediaType caps = !first                       ? nullptr
@@ -373,7 +342,7 @@ public:
                                                           : VideoCaps(*first, m_file->Setup(stream));
             if (!caps)
                 continue;
-            auto added = std::make_unique<FlvStreamSource>(*m_file, stream, std::move(caps), duration);
+            auto added = std::make_unique<FlvStreamSource>(*m_file, stream, std::move(caps));
             if (!added->AddTo(GST_BIN(Element())))
                 return false;
             GstPad* pin = gst_ghost_pad_new(nullptr, GetPin(GST_PAD_SRC, added->Output(), 1).get());

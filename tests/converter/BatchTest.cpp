@@ -122,14 +122,14 @@ TEST_F(BatchTest, AnOutputThatCannotOrMustNotBeWrittenFailsAndLeavesTheInputs)
     }
 }
 
-TEST_F(BatchTest, ARecordingWhoseClockRestartedConvertsToWhatFollowsItsFirstStamp)
+TEST_F(BatchTest, ARecordingWhoseClockRestartedConvertsWhole)
 {
     const std::string clip = MakeClip(folder / "a.flv", {.seconds = 6});
     EditFlv(clip, clip, RestartedClock(40, 2500));
     Open(Texts{clip});
     EXPECT_THAT(Convert(), IsEmpty());
     EXPECT_THAT(Statuses(), ElementsAre("Completed"));
-    EXPECT_NEAR(Probe(Output("a.wmv")).seconds, 3.5, 0.2);
+    EXPECT_NEAR(Probe(Output("a.wmv")).seconds, 6.1, 0.2);
 }
 
 } // namespace

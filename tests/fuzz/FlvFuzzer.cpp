@@ -14,7 +14,6 @@ void Fuzz(std::string_view input)
     if (!file)
         return;
     Require(file->Duration().value_or(-1) >= 0, "a file that opens has a length, never a negative one");
-    const std::int64_t length = *file->Duration();
     for (const platform::FlvStream stream : {platform::FlvStream::Audio, platform::FlvStream::Video}) {
         const std::unique_ptr<platform::FlvStreamReader> reader = file->ReadStream(stream);
         std::size_t tags = 0;
@@ -22,11 +21,12 @@ void Fuzz(std::string_view input)
         while (const std::optional<platform::FlvTag> tag = reader->Next()) {
             Require(!tag->body.empty() && tag->body.size() < input.size(), "a tag holds data from the file");
             Require(++tags <= mostTags, "each tag is read once");
-            Require(tag->milliseconds >= last && tag->milliseconds <= length,
+            // The length grows where a reading meets a clock that restarted, but never falls behind the reading.
+            Require(tag->milliseconds >= last && tag->presented >= tag->milliseconds &&
+                        tag->presented <= file->Duration().value_or(-1),
                     "a stream's time goes on from the origin, and not beyond the length");
             last = tag->milliseconds;
         }
-        Require(reader->End() != platform::FlvEnd::None, "a stream's end has a cause");
         // A seek lands on a tag that was read before, or on the beginning.
         for (const std::int64_t target : {last / 2, last + 1000, std::int64_t{0}}) {
             reader->Seek(target);

@@ -117,6 +117,7 @@ TEST_F(ConversionTest, ReadsEveryCodec)
     const Clip clips[] = {
         {.videoCodec = "libx264", .audioCodec = "aac", .sampleRate = 48000, .channels = 6},
         {.videoCodec = "flashsv", .audioCodec = "adpcm_swf", .width = 91, .height = 53, .sampleRate = 11025},
+        {.videoCodec = "flashsv2", .width = 64, .height = 48},
         {.audioCodec = "nellymoser", .frameRate = 60, .sampleRate = 8000, .channels = 1},
         {.audioCodec = "libspeex", .frameRate = 2, .sampleRate = 16000, .channels = 1},
         {.audioCodec = "pcm_u8", .width = 175, .height = 99},
@@ -182,15 +183,24 @@ TEST_F(ConversionTest, FlawedFilesKeepTheirLengthAndStep)
     }
 }
 
-TEST_F(ConversionTest, DamageUpToTheEndAborts)
+// A picture that H.264 shows after its decoding time is written where it is shown, the last one too.
+TEST_F(ConversionTest, PicturesShownLateAreAllWritten)
+{
+    const std::string clip =
+        Make({.videoCodec = "libx264", .audioCodec = "aac", .seconds = 6, .options = {"-bf", "0"}});
+    EditFlv(clip, clip, ShownLater(500));
+    // The sound ends at 6 s.
+    EXPECT_NEAR(Convert(clip).seconds, 6.5, 0.2);
+}
+
+// What follows the last intact tag is passed over, as other bytes after it are, so a batch goes on.
+TEST_F(ConversionTest, DamageUpToTheEndEndsTheFile)
 {
     std::string bytes = platform::ReadFile(Make({.seconds = 10})).value();
     const std::string random = RandomBytes(bytes.size());
     bytes.replace(TagOffsetAt(bytes, 5000) + 20, std::string::npos, random, 0, bytes.size());
     WriteFile(m_folder / "damaged.flv", bytes);
-    const MediaGraphPtr graph = OpenConversion(m_folder / "damaged.flv", m_output, ProfileNamed("Small video"));
-    ASSERT_TRUE(graph);
-    EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
+    EXPECT_NEAR(Convert(m_folder / "damaged.flv").seconds, 5, 0.2);
 }
 
 // Some writers round the times of sound to a frame of the picture, which must not break it up. Nor may stamps that run

@@ -81,6 +81,48 @@ std::function<void(std::string&)> Overwrite(bool random)
     };
 }
 
+// Changes the bytes of each tag's header, counting the tags from 0.
+std::function<void(std::string&)>
+EachHeader(std::function<void(std::string& bytes, std::size_t at, std::size_t tag)> change)
+{
+    return [change](std::string& bytes) {
+        std::size_t tag = 0;
+        for (std::size_t at = kFileHeaderSize; at + kTagHeaderSize < bytes.size(); ++tag) {
+            const std::size_t size = ReadBigEndian(std::string_view(bytes).substr(at + 1, 3));
+            change(bytes, at, tag);
+            at += kTagHeaderSize + size + kTagTrailerSize;
+        }
+    };
+}
+
+std::function<void(std::string&)> Appended(std::string bytes)
+{
+    return [bytes](std::string& file) { file += bytes; };
+}
+
+// Headers of every kind back to back, none of which fits: its size does not follow it, or it does not fit the file.
+std::string LikeHeaders(std::size_t size)
+{
+    std::mt19937 generator(11);
+    std::string bytes;
+    while (bytes.size() < size) {
+        constexpr char kKinds[] = {FlvTag::Audio, FlvTag::Video, FlvTag::Metadata};
+        bytes += kKinds[generator() % 3];
+        for (int i = 0; i < 7; ++i)
+            bytes += static_cast<char>(generator());
+        bytes += std::string(3, '\0');
+    }
+    return bytes;
+}
+
+Clip WebcamSound(Clip clip)
+{
+    clip.audioCodec = "nellymoser";
+    clip.sampleRate = 22050;
+    clip.channels = 1;
+    return clip;
+}
+
 std::string Vp6Tag(bool alpha)
 {
     constexpr int kMacroblock = 16;
@@ -159,6 +201,17 @@ FlvEdit RestartedClock(std::size_t tags, std::uint32_t milliseconds)
                 tag->milliseconds += milliseconds;
                 ++stamped;
             }
+        }
+    };
+}
+
+FlvEdit ShownLater(std::uint32_t milliseconds)
+{
+    return [milliseconds](FlvFile& file) {
+        constexpr char kH264Picture = 1;
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Video && tag.body.size() > 5 && tag.body[1] == kH264Picture)
+                tag.body.replace(2, 3, BigEndian(milliseconds, 3));
         }
     };
 }
@@ -263,7 +316,77 @@ const std::vector<FlawedClip>& FlawedClips()
          30},
         {"cut off, with no length stated", FlashingClip(30), Dropping(kIsMetadata),
          [](std::string& bytes) { bytes.resize(TagOffsetAt(bytes, 10000) + 100); }, 10},
-        {"a clock restarted after 40 tags", FlashingClip(20), RestartedClock(40, 2000), {}, 18},
+        {"a clock restarted after 40 tags", FlashingClip(20), RestartedClock(40, 2000), {}, 20},
+        {"a clock restarted after 40 tags that were stamped 20 s late",
+         FlashingClip(30),
+         RestartedClock(40, 20000),
+         {},
+         30},
+        {"stamps that start again from 0 after 15 s",
+         FlashingClip(30),
+         [](FlvFile& file) {
+             for (FlvTag& tag : file.tags)
+                 tag.milliseconds -= tag.milliseconds >= 15000 ? 15000 : 0;
+         },
+         {},
+         30},
+        {"stamps that wrap at 2^24 ms, their extended byte left 0",
+         FlashingClip(30),
+         [](FlvFile& file) {
+             for (FlvTag& tag : file.tags)
+                 tag.milliseconds = (tag.milliseconds + 16770000) & 0xffffff;
+         },
+         {},
+         30},
+        {"sound whose stamps alone step back twice, as a webcam's did",
+         WebcamSound(FlashingClip(30)),
+         [](FlvFile& file) {
+             for (FlvTag& tag : file.tags) {
+                 if (tag.kind == FlvTag::Audio)
+                     tag.milliseconds -= (tag.milliseconds > 3030 ? 1730 : 0) + (tag.milliseconds > 5400 ? 2330 : 0);
+             }
+         },
+         {},
+         30},
+        {"two pictures near the end stamped 0x7fffffff ms",
+         FlashingClip(30),
+         [](FlvFile& file) {
+             int pictures = 0;
+             for (auto tag = file.tags.rbegin(); tag != file.tags.rend() && pictures < 3; ++tag) {
+                 if (tag->kind == FlvTag::Video && ++pictures > 1)
+                     tag->milliseconds = 0x7fffffff;
+             }
+         },
+         {},
+         30},
+        {"stream number 1 from the 20th tag on",
+         FlashingClip(30),
+         {},
+         EachHeader([](std::string& bytes, std::size_t at, std::size_t tag) {
+             if (tag >= 19)
+                 bytes[at + kTagHeaderSize - 1] = 1;
+         }),
+         30},
+        {"an ID3 tag after the last tag", FlashingClip(30), {}, Appended("TAG" + std::string(125, 'x')), 30},
+        {"zeros after the last tag", FlashingClip(30), {}, Appended(std::string(64 << 10, '\0')), 30},
+        {"a web page after the last tag",
+         FlashingClip(30),
+         {},
+         Appended("<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head><body></body></html>\n"),
+         30},
+        {"4 MiB like headers after the last tag", FlashingClip(30), {}, Appended(LikeHeaders(4 << 20)), 30},
+        {"a short H.264 setup first, and another after the tenth picture",
+         H264(FlashingClip(20)),
+         [](FlvFile& file) {
+             const FlvTag setup{FlvTag::Video, 0, std::string("\x17\0\0", 3)};
+             auto first = std::ranges::find(file.tags, FlvTag::Video, &FlvTag::kind);
+             first = std::next(file.tags.insert(first, setup));
+             for (int pictures = 0; first != file.tags.end() && pictures < 10; ++first)
+                 pictures += first->kind == FlvTag::Video;
+             file.tags.insert(first, {FlvTag::Video, std::prev(first)->milliseconds, setup.body});
+         },
+         {},
+         20},
         {"every tag's size wrong at its end, in a file of more than the tail that tells the length", FlashingClip(20),
          [](FlvFile& file) {
              file.tags.insert(file.tags.begin() + 1, {FlvTag::Metadata, 0, std::string(2 << 20, 'x')});
@@ -284,12 +407,12 @@ const std::vector<FlawedClip>& FlawedClips()
                  tag.milliseconds = tag.milliseconds < 10000 ? tag.milliseconds + 1000000 : tag.milliseconds - 10000;
          },
          {},
-         10},
+         20},
         {"two H.264 recordings one after the other",
          H264(FlashingClip(20)),
          {},
          [](std::string& bytes) { bytes += bytes; },
-         20},
+         40.1},
     };
     return clips;
 }

@@ -45,6 +45,9 @@ Clip FastClock(Clip clip);
 inline constexpr double kClockDrift = 1.006;
 FlvEdit FastSoundStamps();
 
+// Has each H.264 picture shown later than it is decoded, by as much as stated.
+FlvEdit ShownLater(std::uint32_t milliseconds);
+
 struct Flaw {
     const char* name;
     FlvEdit edit;

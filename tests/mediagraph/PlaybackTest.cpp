@@ -367,27 +367,58 @@ TEST_F(PlaybackTest, FlawedFilesKeepTheirLengthAndStep)
     }
 }
 
-TEST_F(PlaybackTest, ARecordingWhoseClockRestartedEndsAfterWhatFollowsItsFirstStamp)
+// Its length is told once the reading meets the restart, and playback goes on to the end of what follows it.
+TEST_F(PlaybackTest, ARecordingWhoseClockRestartedPlaysWhole)
 {
     const SoundServer server;
     const std::string clip = Make({.seconds = 6});
-    EditFlv(clip, clip, RestartedClock(40, 2500));
-    const MediaGraphPtr graph = OpenPlayback(clip);
-    ASSERT_TRUE(graph);
-    EXPECT_NEAR(graph->GetDuration().value(), 3.5, 0.2);
-    const auto start = Clock::now();
-    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
-    EXPECT_NEAR(SecondsSince(start), 3.5, 0.5);
+    const auto restartAt = [](std::uint32_t milliseconds) -> FlvEdit {
+        return [milliseconds](FlvFile& file) {
+            for (FlvTag& tag : file.tags)
+                tag.milliseconds -= tag.milliseconds >= milliseconds ? milliseconds : 0;
+        };
+    };
+    for (const FlvEdit& edit : {RestartedClock(40, 2500), restartAt(3500)}) {
+        const MediaGraphPtr graph = OpenPlayback(EditFlv(clip, m_folder / "restarted.flv", edit));
+        ASSERT_TRUE(graph);
+        const auto start = Clock::now();
+        EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+        EXPECT_NEAR(SecondsSince(start), 6, 0.5);
+        EXPECT_NEAR(graph->GetDuration().value(), 6, 0.2);
+    }
 }
 
-TEST_F(PlaybackTest, DamageUpToTheEndAborts)
+TEST_F(PlaybackTest, PicturesShownLateLengthenTheFile)
+{
+    const std::string clip =
+        Make({.videoCodec = "libx264", .audioCodec = "aac", .seconds = 6, .options = {"-bf", "0"}});
+    EditFlv(clip, clip, ShownLater(500));
+    const MediaGraphPtr graph = OpenPlayback(clip);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->GetDuration().value(), 6.5, 0.2);
+}
+
+// A setup too short to hold one holds no picture either.
+TEST_F(PlaybackTest, AFileOfAShortH264SetupAloneEndsAtOnce)
+{
+    const std::string tag("\x09\0\0\x02\0\0\0\0\0\0\0\x17\0\0\0\0\x0d", 17);
+    WriteFile(m_folder / "setup.flv", platform::ReadFile(Make())->substr(0, 13) + tag);
+    const MediaGraphPtr graph = OpenPlayback(m_folder / "setup.flv");
+    ASSERT_TRUE(graph && graph->Run());
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+}
+
+// What follows the last intact tag is passed over, as other bytes after it are.
+TEST_F(PlaybackTest, DamageUpToTheEndEndsThePlay)
 {
     std::string bytes = platform::ReadFile(Make({.seconds = 10})).value();
     bytes.replace(TagOffsetAt(bytes, 5000) + 20, std::string::npos, RandomBytes(bytes.size()));
     WriteFile(m_folder / "damaged.flv", bytes);
     const MediaGraphPtr graph = OpenPlayback(m_folder / "damaged.flv");
-    ASSERT_TRUE(graph && graph->Run() && graph->SetRate(16));
-    EXPECT_EQ(RunToEnd(*graph), EC_ERRORABORT);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->GetDuration().value(), 5, 0.2);
+    ASSERT_TRUE(graph->Run() && graph->SetRate(16));
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
 }
 
 TEST_F(PlaybackTest, NothingIsDeliveredForADestroyedGraph)

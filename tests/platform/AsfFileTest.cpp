@@ -24,7 +24,7 @@ TEST(AsfFileTest, AStreamThatWouldOutlastItsSourceEndsTheFileAsDamaged)
     AsfFile file;
     const std::optional<int> stream = file.AddStream(*codec);
     ASSERT_TRUE(stream);
-    file.SetSourceLength(10);
+    file.SetSourceLength([] { return 10.0; });
     ASSERT_TRUE(file.Create(folder / "out.wmv"));
     const platform::AvPacket packet(av_packet_alloc());
     std::stop_source stop;

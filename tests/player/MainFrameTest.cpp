@@ -159,7 +159,7 @@ TEST_F(Player, AnErrorInTheMiddleOfAFileIsReportedAndTheListGoesOn)
     EXPECT_THAT(user.TakeMessages(), ElementsAre(kGraphError));
 }
 
-TEST_F(Player, ARecordingWhoseClockRestartedEndsAfterWhatFollowsItsFirstStamp)
+TEST_F(Player, ARecordingWhoseClockRestartedPlaysWhole)
 {
     const std::string clip = support::MakeClip(folder / "a.flv", {.seconds = 6});
     support::EditFlv(clip, clip, support::RestartedClock(40, 2500));
@@ -167,7 +167,7 @@ TEST_F(Player, ARecordingWhoseClockRestartedEndsAfterWhatFollowsItsFirstStamp)
     played.start();
     Start({clip});
     ASSERT_TRUE(WaitUntil([&] { return closed; }, std::chrono::seconds(20)));
-    EXPECT_NEAR(static_cast<double>(played.elapsed()) / 1000, 3.5, 1);
+    EXPECT_NEAR(static_cast<double>(played.elapsed()) / 1000, 6, 1);
     EXPECT_THAT(user.TakeMessages(), IsEmpty());
 }
 
