@@ -63,6 +63,19 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
     EXPECT_FALSE(WaitUntil([&] { return platform::ReadFile(folder / "Lumbrel.log") != played; }, 300ms));
 }
 
+TEST_F(Intake, AVideoThatTheServerCompressesUnaskedArrivesAsItself)
+{
+    const support::Nginx server({"gzip_static always;"});
+    const std::string video = "FLV" + support::RandomBytes(524'285) + std::string(1'048'576, 'x');
+    const std::string url = server.Serve("/v/clip.flv", video);
+    support::WriteFile(server.FilePath("/v/clip.flv.gz"), support::Compressed(video));
+    Open();
+    Capture(url);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_TRUE(platform::ReadFile(Download("clip.flv")) == video);
+    EXPECT_EQ(DownloadedList().Cell(0, 2).text, "1.5MB");
+}
+
 TEST_F(Intake, ACapturedDownloadThatBringsAWebPageFailsAndKeepsNoFileWhereATypedOneKeepsIt)
 {
     // The size query is told of a video, and the download gets a page.
