@@ -97,7 +97,10 @@ bool CWebFetch::QueryUrl(const char* url, std::uint64_t* contentLength, std::str
     const auto response = url && contentLength && session ? session->OpenUrl(url) : nullptr;
     if (!response)
         return false;
-    *contentLength = response->ContentLength().value_or(0);
+    // The length of a compressed body is not the file's, which is not known before it is decoded.
+    const std::string coding(platform::Trim(response->Header("Content-Encoding").value_or("")));
+    const bool compressed = !coding.empty() && !platform::EqualsNoCase(coding, "identity");
+    *contentLength = compressed ? 0 : response->ContentLength().value_or(0);
     if (description)
         *description = response->Header("Content-Description").value_or("");
     // The beginning of the body, where it came with the header, shows a page that is served as something else.

@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/core/Worker.h"
+#include "platform/net/Inflater.h"
 #include "platform/net/LocalHost.h"
 
 #include <algorithm>
@@ -127,14 +128,17 @@ std::optional<DownloadResult> CHttpDownloader::MakePass()
 std::optional<DownloadResult> CHttpDownloader::SaveBody()
 {
     const BodyRange& range = m_run.response.range;
+    const bool compressed = m_run.response.compressed;
     // The rest of a body that ends early can only be had by resuming.
     if (range.begin == range.end || (m_run.noResume && range.end < range.fileSize) || range.fileSize > m_sizeLimit)
         return DownloadResult::Failed;
-    if (!m_run.noResume && IsAlreadyComplete(m_run.savePath, m_run.response))
+    // The length of a compressed body is not the file's, so it tells no file complete.
+    if (!m_run.noResume && !compressed && IsAlreadyComplete(m_run.savePath, m_run.response))
         return DownloadResult::AlreadyComplete;
-    // A file whose size has changed is another file, and its end does not fit the beginning that is kept.
+    // A file whose size has changed is another file, and its end does not fit the beginning that is kept; nor do the
+    // compressed bytes of a range fit the decoded ones.
     const std::uint64_t earlierSize = m_run.progress.TotalBytes;
-    if (range.begin > 0 && earlierSize > 0 && earlierSize != range.fileSize) {
+    if (range.begin > 0 && (compressed || (earlierSize > 0 && earlierSize != range.fileSize))) {
         m_run.startOver = m_run.passAgainAtOnce = true;
         m_run.furthest = 0;
         return std::nullopt;
@@ -143,13 +147,22 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
     PartFile file(m_run.savePath);
     if (!file.Open(range.begin))
         return DownloadResult::Failed;
-    m_run.startOver = false;
+    // A compressed body that ends early is asked for whole again.
+    m_run.startOver = compressed;
     BeginProgress();
-    ReceiveBody(file);
+    std::optional<platform::Inflater> inflater;
+    if (compressed)
+        inflater.emplace();
+    ReceiveBody(file, inflater ? &*inflater : nullptr);
     if (file.WriteFailed())
         return DownloadResult::Failed;
 
     const std::uint64_t reached = m_run.progress.CurrentBytes;
+    // Bytes that are not what their coding says, or that decode to more than the limit, never make the file.
+    if (inflater && (inflater->Failed() || (reached == range.fileSize && !inflater->Ended()))) {
+        file.Discard();
+        return DownloadResult::Failed;
+    }
     if (reached == range.fileSize) {
         // A web page is judged by the whole file's beginning, also where a pass resumed it.
         if (m_unchosen && IsWebPageFile()) {
@@ -160,6 +173,10 @@ std::optional<DownloadResult> CHttpDownloader::SaveBody()
         if (!saved)
             return DownloadResult::Failed;
         m_run.savePath = std::move(*saved);
+        if (inflater) {
+            m_run.progress.TotalBytes = m_run.progress.CurrentBytes = inflater->Produced();
+            Notify(ProgressKind::Block);
+        }
         return DownloadResult::Done;
     }
     m_run.passAgainAtOnce = reached > std::max(m_run.furthest, range.begin);
@@ -173,19 +190,23 @@ bool CHttpDownloader::IsWebPageFile() const
     return platform::IsWebPage(m_run.response.contentType, kept.value_or(""));
 }
 
-void CHttpDownloader::ReceiveBody(PartFile& file)
+void CHttpDownloader::ReceiveBody(PartFile& file, platform::Inflater* inflater)
 {
+    const auto decoded = [&](std::string_view bytes) {
+        return inflater->Produced() <= m_sizeLimit && file.Append(bytes);
+    };
     std::uint64_t& current = m_run.progress.CurrentBytes;
     const std::uint64_t end = m_run.response.range.end;
     while (current < end && !m_run.stop.stop_requested()) {
-        // What came with the header goes first. The rest goes from the socket to the file without the reader where it
-        // can, which saves copying it through memory.
+        // What came with the header goes first. The rest of a plain body goes from the socket to the file without the
+        // reader where it can, which saves copying it through memory.
         std::optional<std::size_t> count;
-        if (m_reader->IsEmpty())
+        if (m_reader->IsEmpty() && !inflater)
             count = file.AppendFrom(m_socket.Get(), end - current, {kNetworkTimeout, m_run.stop});
         if (!count) {
             const std::string_view bytes = m_reader->Read(end - current);
-            count = file.Append(bytes) ? bytes.size() : 0;
+            const bool taken = inflater ? inflater->Write(bytes, decoded) : file.Append(bytes);
+            count = taken ? bytes.size() : 0;
         }
         if (count == 0U)
             return;

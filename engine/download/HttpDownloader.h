@@ -9,6 +9,9 @@
 #include <mutex>
 
 class PartFile;
+namespace platform {
+class Inflater;
+}
 
 enum class RetryMode { Never = 0, Limited = 1, Unlimited = 2 };
 
@@ -69,7 +72,8 @@ private:
     std::optional<DownloadResult> MakePass();
     std::optional<DownloadResult> SaveBody();
     bool IsWebPageFile() const;
-    void ReceiveBody(PartFile& file);
+    // Writes the body to the file, or with an inflater what it decodes to.
+    void ReceiveBody(PartFile& file, platform::Inflater* inflater);
     bool WaitForRetry();
     void BeginProgress();
     void Notify(ProgressKind kind);

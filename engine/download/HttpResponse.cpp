@@ -79,6 +79,25 @@ bool HasPlainBody(const Lines& lines)
     return std::ranges::all_of(FieldValues(lines, "Transfer-Encoding"), identity);
 }
 
+// Whether the body is compressed; none when the codings are not one that is known, or are several, as the file could
+// not be had from it.
+std::optional<bool> IsCompressed(const Lines& lines)
+{
+    std::vector<std::string_view> codings;
+    for (const std::string_view field : FieldValues(lines, "Content-Encoding")) {
+        for (std::string_view coding : platform::Split(field, ",")) {
+            coding = platform::Trim(coding);
+            if (!coding.empty() && !platform::EqualsNoCase(coding, "identity"))
+                codings.push_back(coding);
+        }
+    }
+    if (codings.empty())
+        return false;
+    constexpr std::string_view kKnown[] = {"gzip", "x-gzip", "deflate"};
+    const auto known = [&](std::string_view name) { return platform::EqualsNoCase(codings.front(), name); };
+    return codings.size() == 1 && std::ranges::any_of(kKnown, known) ? std::optional(true) : std::nullopt;
+}
+
 // "bytes 1000-1499/1500". Without the file's size nobody could tell when the file is whole.
 std::optional<BodyRange> ParseContentRange(std::string_view text)
 {
@@ -120,12 +139,14 @@ std::optional<BodyRange> RangeOf(const Lines& lines, bool partial, std::uint64_t
 HttpResponse ParseBody(const Lines& lines, bool partial, std::uint64_t offset)
 {
     const std::optional<BodyRange> range = RangeOf(lines, partial, offset);
-    if (!range)
+    const std::optional<bool> compressed = IsCompressed(lines);
+    if (!range || !compressed)
         return {ResponseKind::Fatal};
     return {.kind = ResponseKind::Body,
             .range = *range,
             .lastModified = ParseHttpDate(FindField(lines, "Last-Modified").value_or("")),
-            .contentType = std::string(FindField(lines, "Content-Type").value_or(""))};
+            .contentType = std::string(FindField(lines, "Content-Type").value_or("")),
+            .compressed = *compressed};
 }
 
 HttpResponse ParseRedirect(const Lines& lines, const HttpUrl& url)

@@ -26,6 +26,8 @@ struct HttpResponse {
     HttpUrl location;
     // Of a body, as the server names it.
     std::string contentType;
+    // A body in gzip or deflate: the range counts its compressed bytes.
+    bool compressed = false;
 };
 
 // What the answer to a request for `url`, from byte `offset` on, comes to. The header's lines end in CR LF. A server's

@@ -4,14 +4,17 @@
 #include "platform/core/Text.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -19,12 +22,34 @@ namespace {
 // The names that resolvers give this machine without asking anyone, with the names under them.
 constexpr std::string_view kLocalNames[] = {"localhost", "localhost.localdomain"};
 
+// Whether one of this machine's adapters, whichever, holds the address as it stands now: an in_addr or an in6_addr.
+template <typename Address>
+bool IsAdapterAddress(const Address& address)
+{
+    constexpr bool kIpv4 = std::is_same_v<Address, in_addr>;
+    ifaddrs* first = nullptr;
+    if (getifaddrs(&first) != 0)
+        return false;
+    const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> list(first, freeifaddrs);
+    for (const ifaddrs* entry = first; entry != nullptr; entry = entry->ifa_next) {
+        const sockaddr* held = entry->ifa_addr;
+        if (held == nullptr || held->sa_family != (kIpv4 ? AF_INET : AF_INET6))
+            continue;
+        const void* bytes = kIpv4 ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(held)->sin_addr)
+                                  : &reinterpret_cast<const sockaddr_in6*>(held)->sin6_addr;
+        if (std::memcmp(bytes, &address, sizeof address) == 0)
+            return true;
+    }
+    return false;
+}
+
 // In host order.
 bool IsLocalIpv4(std::uint32_t address)
 {
     constexpr std::uint32_t kLinkLocal = 0xA9FE;
     const std::uint32_t network = address >> IN_CLASSA_NSHIFT;
-    return network == IN_LOOPBACKNET || network == 0 || address >> 16 == kLinkLocal;
+    return network == IN_LOOPBACKNET || network == 0 || address >> 16 == kLinkLocal ||
+           IsAdapterAddress(in_addr{htonl(address)});
 }
 
 bool IsLocalIpv6(const in6_addr& address)
@@ -41,7 +66,7 @@ bool IsLocalIpv6(const in6_addr& address)
         std::memcpy(&ipv4, bytes + kZeros.size(), sizeof ipv4);
         return IsLocalIpv4(ntohl(ipv4));
     }
-    return IN6_IS_ADDR_LINKLOCAL(&address);
+    return IN6_IS_ADDR_LINKLOCAL(&address) || IsAdapterAddress(address);
 }
 
 // Whether an address, as the resolvers read it, is a local one; none when the text is a name.

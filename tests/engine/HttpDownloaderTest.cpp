@@ -146,6 +146,9 @@ TEST_F(HttpDownloader, RefusingWebPagesItKeepsNoneOfThemButEveryVideo)
         std::this_thread::sleep_for(100ms);
         client.Write(page.substr(1));
     });
+    // Known by what it decodes to.
+    const ScriptedServer compressed(
+        ScriptedServer::Replies({HttpReply("200 OK", support::Compressed(page), "Content-Encoding: gzip\r\n")}));
     const std::tuple<std::string, const std::string&, bool> cases[] = {
         {nginx.Serve("/v/clip.flv", video), video, false},
         // By its type, and by its beginning, also where that comes after the header.
@@ -153,6 +156,7 @@ TEST_F(HttpDownloader, RefusingWebPagesItKeepsNoneOfThemButEveryVideo)
         {nginx.Serve("/v/page.flv", page), page, true},
         {late.Url("/late.flv"), page, true},
         {trickling.Url("/trickling.flv"), page, true},
+        {compressed.Url("/compressed.flv"), page, true},
     };
     for (const bool refuse : {false, true}) {
         m_engine.SetUnchosen(refuse);
@@ -170,10 +174,54 @@ TEST_F(HttpDownloader, RefusingWebPagesItKeepsNoneOfThemButEveryVideo)
     }
 }
 
+// A server may send a file compressed that nobody asked to have compressed, as browsers decode it.
+TEST_F(HttpDownloader, SavesTheFileThatACompressedBodyHolds)
+{
+    const support::Nginx nginx({.directives = "gzip_static always;"});
+    const std::string video = "FLV" + RandomBytes(200'000) + std::string(200'000, 'x');
+    const std::string gzip = support::Compressed(video);
+    const std::string url = nginx.Serve("/v/a.flv", video);
+    support::WriteFile(nginx.FilePath("/v/a.flv.gz"), gzip);
+
+    ASSERT_EQ(Download(url), Done);
+    EXPECT_TRUE(Saved() == video);
+    // The bar moves by the compressed bytes, and the file's own size comes at the end.
+    ASSERT_GT(m_progress.size(), 4);
+    EXPECT_EQ(m_progress.front().TotalBytes, gzip.size());
+    EXPECT_EQ(std::prev(m_progress.end(), 2)->CurrentBytes, gzip.size());
+    EXPECT_THAT(m_progress.back(), testing::FieldsAre(ProgressKind::Block, video.size(), video.size(), "a.flv", kId,
+                                                      testing::_, testing::_));
+
+    // Over a part file, which the server's whole answer replaces; and where the compressed bytes lie with the
+    // server's time, as a download that took them for the file left them: their size is not the file's.
+    RemoveFiles();
+    WritePart(RandomBytes(1000));
+    EXPECT_EQ(Download(url), Done);
+    EXPECT_TRUE(Saved() == video);
+    support::WriteFile(m_path, gzip);
+    std::filesystem::last_write_time(m_path, std::filesystem::last_write_time(nginx.FilePath("/v/a.flv.gz")));
+    EXPECT_EQ(Download(url), Done);
+    EXPECT_TRUE(platform::ReadFile(m_engine.SavedPath()) == video);
+    EXPECT_THAT(nginx.AccessLog(), HasSubstr("GET /v/a.flv HTTP/1.1 200 bytes=1000-"));
+
+    // The limit holds for what the body decodes to.
+    RemoveFiles();
+    m_engine.SetSizeLimit(video.size() - 1);
+    EXPECT_EQ(Download(url), Failed);
+    EXPECT_FALSE(Saved());
+    EXPECT_FALSE(Part());
+}
+
 TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
 {
     const std::string file = "0123456789";
     const std::string whole = HttpReply("200 OK", file);
+    const std::string kGzip = "Content-Encoding: gzip\r\n";
+    const std::string gzip = support::Compressed(file);
+    const std::string gzipped = HttpReply("200 OK", gzip, kGzip);
+    // The check sum of the decoded bytes is the trailer's first.
+    std::string damaged = gzip;
+    damaged[damaged.size() - 8] ^= 1;
     const struct {
         const char* what;
         std::string part;
@@ -182,6 +230,8 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
         bool noResume = false;
         // As an earlier run saw it.
         std::uint64_t fileSize = 0;
+        // Every request asks for the whole file, as all do without resume.
+        bool askedWhole = false;
     } cases[] = {
         {"range ignored", "a stale and longer part", {whole}, Done},
         {"bytes beyond the length", "", {whole + "extra"}, Done},
@@ -221,6 +271,26 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
          {"HTTP/1.1 100 Continue\r\nContent-Length: 10\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\n" + whole},
          Done},
         {"switching protocols", "", {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n" + whole}, Failed},
+        {"gzip", "", {gzipped}, Done},
+        {"deflate", "", {HttpReply("200 OK", support::Compressed(file, false), "Content-Encoding: deflate\r\n")}, Done},
+        {"identity", "", {HttpReply("200 OK", file, "Content-Encoding: identity\r\n")}, Done},
+        // A range of the compressed bytes does not continue the decoded ones, so the body is had whole.
+        {"compressed range",
+         "012",
+         {HttpReply("206 Partial Content", gzip.substr(3),
+                    platform::Format("Content-Encoding: gzip\r\nContent-Range: bytes 3-%zu/%zu\r\n", gzip.size() - 1,
+                                     gzip.size())),
+          gzipped},
+         Done},
+        {"compressed and cut", "", {Cut(gzipped, 4), gzipped}, Done, false, 0, true},
+        {"compressed stream cut short", "", {HttpReply("200 OK", gzip.substr(0, gzip.size() - 4), kGzip)}, Failed},
+        {"bytes after the compressed stream", "", {HttpReply("200 OK", gzip + "x", kGzip)}, Failed},
+        {"damaged compressed stream", "", {HttpReply("200 OK", damaged, kGzip)}, Failed},
+        {"compressed twice",
+         "",
+         {HttpReply("200 OK", support::Compressed(gzip), "Content-Encoding: gzip, gzip\r\n")},
+         Failed},
+        {"unknown coding", "", {HttpReply("200 OK", file, "Content-Encoding: br\r\n")}, Failed},
     };
     // A case that went through the retry policy would never end.
     m_engine.SetRetry(RetryMode::Unlimited, 1h);
@@ -234,7 +304,7 @@ TEST_F(HttpDownloader, EndsWithTheRightFileOrWithNone)
         EXPECT_THAT(server.Received(), SizeIs(row.replies.size()));
         EXPECT_EQ(Saved(), row.result == Done ? std::optional(file) : std::nullopt);
         EXPECT_EQ(Part(), row.result == Done || row.part.empty() ? std::nullopt : std::optional(row.part));
-        if (row.noResume) {
+        if (row.noResume || row.askedWhole) {
             EXPECT_THAT(server.Received(), testing::Each(Not(HasSubstr("Range"))));
         }
     }

@@ -63,6 +63,19 @@ TEST_F(Intake, AnAddressBecomesAFileThatIsListedAnnouncedAndPlayed)
     EXPECT_FALSE(WaitUntil([&] { return platform::ReadFile(folder / "Lumbrel.log") != played; }, 300ms));
 }
 
+TEST_F(Intake, AVideoThatTheServerCompressesUnaskedArrivesAsItself)
+{
+    const support::Nginx server({"gzip_static always;"});
+    const std::string video = "FLV" + support::RandomBytes(524'285) + std::string(1'048'576, 'x');
+    const std::string url = server.Serve("/v/clip.flv", video);
+    support::WriteFile(server.FilePath("/v/clip.flv.gz"), support::Compressed(video));
+    Open();
+    Capture(url);
+    ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+    EXPECT_TRUE(platform::ReadFile(Download("clip.flv")) == video);
+    EXPECT_EQ(DownloadedList().Cell(0, 2).text, "1.5MB");
+}
+
 TEST_F(Intake, ACapturedDownloadThatBringsAWebPageFailsAndKeepsNoFileWhereATypedOneKeepsIt)
 {
     // The size query is told of a video, and the download gets a page.
@@ -396,12 +409,15 @@ TEST_F(IntakeWithCapture, NewKeepsWhatTheUserTypedAndARefusedAddressGivesNoTask)
 
 TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRequest)
 {
-    const ScriptedServer local(ScriptedServer::Replies({HttpReply("200 OK", "FLV")}));
+    // On every address of this machine: loopback, the capturing adapter's own, and one that another adapter holds.
+    support::Run({"ip", "address", "add", "198.51.100.7/32", "dev", "lo"});
+    const ScriptedServer local(ScriptedServer::Replies({HttpReply("200 OK", "FLV")}), "0.0.0.0");
     const std::string port = ':' + std::to_string(local.Port());
     std::vector<std::string> links = {"curl", "--silent", "--output", "/dev/null"};
     const char* hosts[] = {
-        "127.0.0.1",          "127.1", "0x7f.1",          "2130706433",  "localhost.", "LOCALHOST",
-        "[::ffff:127.0.0.1]", "[::1]", "%31%32%37.0.0.1", "x@127.0.0.1", "0.0.0.0",    "169.254.0.1"};
+        "127.0.0.1",          "127.1",      "0x7f.1",          "2130706433",  "localhost.", "LOCALHOST",
+        "[::ffff:127.0.0.1]", "[::1]",      "%31%32%37.0.0.1", "x@127.0.0.1", "0.0.0.0",    "169.254.0.1",
+        "192.0.2.1",          "3221225985", "198.51.100.7"};
     for (const std::string host : hosts) {
         const std::string field = "X-Link-" + std::to_string(links.size()) + ": http://" + host + port;
         links.insert(links.end(), {"--header", field + "/admin/reset?really=yes&x=.flv"});
@@ -422,8 +438,10 @@ TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRe
     };
     const ScriptedServer away = redirectTo("127.0.0.1");
     const ScriptedServer awayByName = redirectTo(named);
+    const ScriptedServer awayToAdapter = redirectTo(support::NetworkNamespace::kAddress);
     support::Run({"curl", "--silent", "--output", "/dev/null", away.Url("/away.flv")});
     support::Run({"curl", "--silent", "--output", "/dev/null", awayByName.Url("/named.flv")});
+    support::Run({"curl", "--silent", "--output", "/dev/null", awayToAdapter.Url("/adapter.flv")});
 
     // Addresses are taken one after another, so once a later one is a task the earlier ones have been dealt with.
     const std::string video = "FLV" + support::RandomBytes(1000);
@@ -432,7 +450,8 @@ TEST_F(IntakeWithCapture, AnAddressOfThisMachineFromTheNetworkGivesNoTaskAndNoRe
     // The request seen, the size query, the download and its restart.
     ASSERT_TRUE(WaitUntil([&] { return away.Received().size() == 4; })) << away.Received().size();
     ASSERT_TRUE(WaitUntil([&] { return awayByName.Received().size() == 4; })) << awayByName.Received().size();
-    EXPECT_EQ(Tasks(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return awayToAdapter.Received().size() == 4; })) << awayToAdapter.Received().size();
+    EXPECT_EQ(Tasks(), 4);
     EXPECT_THAT(local.Received(), testing::IsEmpty());
 }
 

@@ -1,4 +1,6 @@
 #include "platform/net/LocalHost.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/NetworkNamespace.h"
 
 #include <gmock/gmock.h>
 
@@ -6,8 +8,15 @@ namespace {
 
 using platform::LocalNamesIn;
 using platform::NamesLocalHost;
+using support::NetworkNamespace;
 
-TEST(LocalHost, EverySpellingOfThisMachineOrItsLinkIsFound)
+// In a private network, whose addresses are known, apart from those of the machine that runs the test.
+class LocalHost : public testing::Test {
+protected:
+    const NetworkNamespace network;
+};
+
+TEST_F(LocalHost, EverySpellingOfThisMachineOrItsLinkIsFound)
 {
     const std::vector<std::string> hostsNames = {"box"};
     const std::pair<const char*, bool> cases[] = {
@@ -60,7 +69,7 @@ TEST(LocalHost, EverySpellingOfThisMachineOrItsLinkIsFound)
         EXPECT_EQ(NamesLocalHost(url, hostsNames), local) << url;
 }
 
-TEST(LocalHost, TheHostsFileNamesThoseOfItsAddressesThatAreLocal)
+TEST_F(LocalHost, TheHostsFileNamesThoseOfItsAddressesThatAreLocal)
 {
     const std::string hosts = "127.0.0.1\tlocalhost\n"
                               "127.0.1.1  Box.example box # this machine\n"
@@ -71,6 +80,24 @@ TEST(LocalHost, TheHostsFileNamesThoseOfItsAddressesThatAreLocal)
                               "169.254.1.1 link\r\n";
     EXPECT_THAT(LocalNamesIn(hosts), testing::ElementsAre("localhost", "box.example", "box", "localhost",
                                                           "ip6-localhost", "ip6-loopback", "link"));
+}
+
+TEST_F(LocalHost, AnAddressThatAnyAdapterHoldsAtTheTimeIsThisMachine)
+{
+    support::Run({"ip", "address", "add", "2001:db8::1/64", "dev", NetworkNamespace::kAdapter, "nodad"});
+    support::Run({"ip", "address", "add", "198.51.100.7/32", "dev", "lo"});
+    const std::pair<const char*, bool> cases[] = {
+        {"http://192.0.2.1/a.flv", true},          {"http://3221225985:8080/a.flv", true},
+        {"http://[::ffff:192.0.2.1]/a.flv", true}, {"http://198.51.100.7/a.flv", true},
+        {"http://[2001:DB8:0::1]/a.flv", true},    {"http://192.0.2.2/a.flv", false},
+        {"http://192.0.2.3/a.flv", false},         {"http://[2001:db8::2]/a.flv", false},
+    };
+    for (const auto& [url, local] : cases)
+        EXPECT_EQ(NamesLocalHost(url, {}), local) << url;
+    EXPECT_THAT(LocalNamesIn("192.0.2.1 mine\n192.0.2.2 neighbour\n"), testing::ElementsAre("mine"));
+
+    support::Run({"ip", "address", "delete", "192.0.2.1/24", "dev", NetworkNamespace::kAdapter});
+    EXPECT_FALSE(NamesLocalHost("http://192.0.2.1/a.flv", {}));
 }
 
 } // namespace

@@ -74,5 +74,7 @@ private:
 
 // "HTTP/1.1 <status>", the further fields (each ended by CR LF), the body's Content-Length, and the body.
 std::string HttpReply(std::string_view status, std::string_view body = {}, std::string_view fields = {});
+// A body in gzip, or else in the zlib form that "deflate" names.
+std::string Compressed(std::string_view bytes, bool gzip = true);
 
 } // namespace support

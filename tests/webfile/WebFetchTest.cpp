@@ -51,6 +51,9 @@ TEST(UrlInfo, TellsSizeAndDescriptionOfAGoodAnswerOnly)
         {HttpReply("200 OK", "12345", "content-description: A 100% film\r\n"), "5 A 100% film"},
         {"HTTP/1.1 200 OK\r\nContent-Length: 5368709120\r\n\r\n", "5368709120 "},
         {"HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\n", "0 "},
+        // The file that a compressed body holds has a size of its own.
+        {HttpReply("200 OK", "12345", "Content-Encoding: gzip\r\n"), "0 "},
+        {HttpReply("200 OK", "12345", "Content-Encoding: identity\r\n"), "5 "},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "none"},
         {HttpReply("404 Not Found", "No such page"), "none"},
     };
