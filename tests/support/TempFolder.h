@@ -6,6 +6,12 @@
 
 namespace support {
 
+// Gives this process, and the programs that it starts, temporary folders of their own: file systems that nobody else
+// sees, which vanish with the last of these processes, as does whatever is mounted in them. So a test that is
+// interrupted or crashes leaves nothing behind. Must come before the process starts a thread; without root the shared
+// ones are used.
+void UsePrivateTemporaryFolders();
+
 // A new folder that every user can read, removed with all it holds.
 class TempFolder {
 public:

@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv)
 {
+    support::UsePrivateTemporaryFolders();
     return support::RunTestsInFreshHomes(argc, argv);
 }
