@@ -5,8 +5,10 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +18,9 @@
 
 namespace support {
 
-void UsePrivateTemporaryFolders()
+void LeaveNothingBehind()
 {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return;
     for (const char* shared : {"/tmp", "/var/tmp"}) {

@@ -2,6 +2,6 @@
 
 int main(int argc, char** argv)
 {
-    support::UsePrivateTemporaryFolders();
+    support::LeaveNothingBehind();
     return support::RunTestsInFreshHomes(argc, argv);
 }
