@@ -4,10 +4,21 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# as_root_in_clone COMMAND...: as_root, and what root has written in the clone, such as ctest's logs, the lists of tests
-# and GStreamer's registry, then belongs to the clone's owner again, also when the command is interrupted.
+# as_root_in_clone COMMAND...: takes the script's place and runs the command as root; what root has written in the clone,
+# such as ctest's logs, the lists of tests and GStreamer's registry, then belongs to the clone's owner again. A signal
+# that ends the script, also one sent to the script alone, ends the command first.
 as_root_in_clone() {
-    as_root sh -c 'trap "chown -R -h --from=0 $0 ." EXIT INT TERM; "$@"' "$(stat -c %u:%g .)" "$@"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # A shell heeds a signal only once the command in its foreground has ended, so the command runs in the background.
+    exec "${sudo[@]}" sh -c 'trap "chown -R -h --from=0 $0 ." EXIT
+        "$@" &
+        child=$!
+        trap "kill $child" INT TERM HUP
+        wait $child
+        status=$?
+        while kill -0 $child 2>/dev/null; do wait $child; status=$?; done
+        exit $status' "$(stat -c %u:%g .)" "$@"
 }
 
 # install_packages GROUP...: installs those packages of the groups in packages.txt that are missing. A name that ends in

@@ -8,8 +8,9 @@
 #include "platform/net/CaptureRights.h"
 #include "updater/Installer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -30,15 +31,23 @@ CHttpDownloader::ProgressFilter ReadableProgress()
     };
 }
 
-// No download outlives the attempt that made it: none is ever resumed, and one that failed must not stay.
-void Empty(const std::string& folder)
+// Also what a download to the same path left before, which is never resumed.
+void RemoveDownload(const std::string& path)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (!entry->is_directory(error))
-            platform::RemoveFile(entry->path());
-    }
+    RemovePartFile(path);
+    platform::RemoveFile(path);
+}
+
+// The folder is the wizard's own, and a link in its place would lead the downloads and their removal into a folder of
+// the user's: the link goes, and what it leads to stays. Anything else in its place stays too, and the update fails.
+void CreateOwnFolder(const std::string& folder)
+{
+    // Without the final '/', which would take the link's target.
+    const std::string path = folder.substr(0, folder.size() - 1);
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        platform::RemoveFile(path);
+    platform::CreateFolder(path);
 }
 
 } // namespace
@@ -46,13 +55,12 @@ void Empty(const std::string& folder)
 Updater::Updater(std::string suiteFolder)
     : m_suiteFolder(std::move(suiteFolder)), m_site(platform::Site::Load(m_suiteFolder))
 {
-    platform::CreateFolder(UpdateFolder(m_suiteFolder));
-    Empty(UpdateFolder(m_suiteFolder));
+    CreateOwnFolder(UpdateFolder(m_suiteFolder));
 }
 
 Updater::~Updater()
 {
-    Empty(UpdateFolder(m_suiteFolder));
+    RemoveDownloads();
 }
 
 void Updater::ReadCurrentVersion()
@@ -71,7 +79,7 @@ bool Updater::ReadManifest(const std::stop_token& stop)
     const std::optional<std::string> text = Download(m_site.ManifestUrl(), ManifestPath(), kLargestText, stop)
                                                 ? ReadDownload(ManifestPath(), kLargestText)
                                                 : std::nullopt;
-    Empty(UpdateFolder(m_suiteFolder));
+    RemoveDownload(ManifestPath());
     if (!text)
         return false;
     const Manifest manifest = ParseManifest(*text);
@@ -124,8 +132,17 @@ std::string Updater::ManifestPath() const
 
 bool Updater::Fail()
 {
-    Empty(UpdateFolder(m_suiteFolder));
+    RemoveDownloads();
     return false;
+}
+
+void Updater::RemoveDownloads() const
+{
+    RemoveDownload(ManifestPath());
+    for (const UpdateFileEntry& entry : m_entries) {
+        RemoveDownload(entry.DownloadPath);
+        RemoveDownload(SignaturePath(entry.DownloadPath));
+    }
 }
 
 bool Updater::Download(std::string_view url, std::string_view path, std::uint64_t sizeLimit,
@@ -135,8 +152,7 @@ bool Updater::Download(std::string_view url, std::string_view path, std::uint64_
     m_engine.SetSizeLimit(sizeLimit);
     // What an earlier update left in the update folder would send the download to another name.
     const std::string target(path);
-    RemovePartFile(target);
-    platform::RemoveFile(target);
+    RemoveDownload(target);
     const DownloadResult result = m_engine.Download(0, url, path, /*noResume=*/true);
     if (result == DownloadResult::Done && m_engine.SavedPath() != target) {
         platform::RemoveFile(m_engine.SavedPath());

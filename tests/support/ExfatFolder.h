@@ -1,7 +1,9 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,7 @@ namespace support {
 
 // The root of a new exFAT file system, which takes names that differ only in letter case for one name, as a USB stick
 // does. This kernel has no exFAT of its own, so the file system lives in an image on a loop device and is served
-// through FUSE; it is unmounted with this object.
+// through FUSE; it is unmounted with this object, and with the process that made it however that ends.
 class ExfatFolder {
 public:
     ExfatFolder();
@@ -25,8 +27,8 @@ public:
 
 private:
     TempFolder m_place;
-    std::string m_device;
     std::string m_path;
+    std::optional<ChildProcess> m_server;
 };
 
 } // namespace support

@@ -3,8 +3,12 @@
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,17 @@
 #include <stdexcept>
 
 namespace support {
+
+void LeaveNothingBehind()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return;
+    for (const char* shared : {"/tmp", "/var/tmp"}) {
+        if (mount("tmpfs", shared, "tmpfs", 0, "mode=1777") != 0)
+            throw std::runtime_error(std::string("cannot mount a file system on ") + shared);
+    }
+}
 
 TempFolder::TempFolder(const std::string& parent) : m_path(parent + "kestrune-XXXXXX")
 {

@@ -6,6 +6,12 @@
 
 namespace support {
 
+// Whatever ends this process, an interruption or a crash, leaves nothing behind: the process ends with the program that
+// started it, such as the test runner, and it and the programs that it starts have temporary folders of their own, file
+// systems that nobody else sees, which vanish with the last of these processes, as does whatever is mounted in them.
+// Must come before the process starts a thread; without root the shared folders are used.
+void LeaveNothingBehind();
+
 // A new folder that every user can read, removed with all it holds.
 class TempFolder {
 public:

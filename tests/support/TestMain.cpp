@@ -2,5 +2,6 @@
 
 int main(int argc, char** argv)
 {
+    support::LeaveNothingBehind();
     return support::RunTestsInFreshHomes(argc, argv);
 }

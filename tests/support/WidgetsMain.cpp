@@ -15,6 +15,7 @@ extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppression
 
 int main(int argc, char** argv)
 {
+    support::LeaveNothingBehind();
     const support::TempHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const platform::Application application(argc, argv, "Test", {});

@@ -123,11 +123,11 @@ TEST_F(Wizard, InstallsTheFilesInOrderThenRestartsKestrune)
     m_server.Offer("WinPcap.exe", "#!/bin/sh\ncd \"${0%/*}\" && test -f system/drivers/driver && test ! -f last");
     m_server.Offer("last", "last");
     // What an installation that was killed left behind.
-    for (const char* leftover : {".new-a1b2c3", "system/drivers/.new-d4e5f6", "Update/driver"})
+    for (const char* leftover : {".new-a1b2c3", "system/drivers/.new-d4e5f6", "Update/0-driver.DN"})
         support::WriteFile(m_suite / leftover, driver.substr(0, 1000));
     // A link in the place of a part file must not lead the download elsewhere.
     support::WriteFile(m_suite / "victim", "victim");
-    std::filesystem::create_symlink(m_suite / "victim", m_suite / "Update/last.DN");
+    std::filesystem::create_symlink(m_suite / "victim", m_suite / "Update/3-last.DN");
 
     OpenAndDownload();
     EXPECT_TRUE(Texts().contains("Current version: 2.0.20070925  New version: 2.0.20080925"));
@@ -186,7 +186,7 @@ TEST_F(Wizard, RefusesADownloadAnnouncedAsTooLargeAndStoresNothingOfIt)
     std::filesystem::resize_file(m_web.FilePath("/huge"), (1 << 30) + 1);
     OpenAndDownload();
     EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
-    EXPECT_FALSE(IsFile(m_suite / "Update/huge") || IsFile(m_suite / "Update/huge.DN"));
+    EXPECT_FALSE(IsFile(m_suite / "Update/0-huge") || IsFile(m_suite / "Update/0-huge.DN"));
 }
 
 TEST_F(Wizard, RefusesAFileSignedBeforeTheInstalledOneWhateverTheManifestSays)
@@ -273,7 +273,7 @@ TEST_F(Wizard, FetchesNoFileWhoseSignatureFailsAndKeepsNothingOfAFailedUpdate)
         for (const std::string& name : names)
             web.Serve("/" + name + ".minisig", sign(name));
         for (const char* leftover :
-             {"Update/file0.DN", "Update/file1", "Update/file2.minisig", "Update/FLVVersion.ini"})
+             {"Update/0-file0.DN", "Update/1-file1", "Update/2-file2.minisig", "Update/FLVVersion.ini"})
             support::WriteFile(m_suite / leftover, "of an earlier attempt");
         const std::uint64_t before = filesServed();
         OpenAndDownload();
@@ -304,11 +304,44 @@ TEST_F(Wizard, NeitherInstallsNorRunsWhatNoPublisherSigned)
         OpenAndDownload();
         EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
         EXPECT_FALSE(Button("Download").isEnabled());
-        for (const char* name : {"earlier", "WinPcap.exe", "WinPcap.exe.ran", "Update/WinPcap.exe.ran", "Kestrune.ran"})
+        for (const char* name :
+             {"earlier", "WinPcap.exe", "WinPcap.exe.ran", "Update/1-WinPcap.exe.ran", "Kestrune.ran"})
             EXPECT_FALSE(IsFile(m_suite / name)) << name;
         EXPECT_TRUE(std::filesystem::is_empty(m_suite / "Update"));
         EXPECT_EQ(Version(), kOldVersion);
     }
+}
+
+TEST_F(Wizard, RemovesNoFileOfTheUsersInTheUpdateFolderOrWhereALinkInItsPlaceLeads)
+{
+    const support::TempFolder elsewhere;
+    support::WriteFile(elsewhere / "notes", "notes");
+    std::filesystem::create_symlink(elsewhere.Path(), m_suite / "Update");
+    m_server.Offer("file", "file");
+    m_web.Serve("/file.minisig", "junk");
+    OpenAndDownload();
+    EXPECT_TRUE(ComesToShow(strings::kUpdateFailed));
+    m_dialog.reset();
+    EXPECT_EQ(ReadFile(elsewhere / "notes"), "notes");
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(m_suite / "Update")));
+
+    support::WriteFile(m_suite / "Update/notes", "notes");
+    m_server.WithdrawAll();
+    m_server.Offer("file", "file");
+    OpenAndDownload();
+    EXPECT_TRUE(ComesToRestartKestrune());
+    m_dialog.reset();
+    EXPECT_EQ(ReadFile(m_suite / "Update/notes"), "notes");
+    using Entries = std::filesystem::directory_iterator;
+    EXPECT_EQ(std::distance(Entries(m_suite / "Update"), Entries()), 1);
+
+    // Nothing else is taken for the folder.
+    std::filesystem::remove_all(m_suite / "Update");
+    support::WriteFile(m_suite / "Update", "notes");
+    SetVersion(kOldVersion);
+    Open();
+    EXPECT_TRUE(ComesToShow(strings::kCheckFailed));
+    EXPECT_EQ(ReadFile(m_suite / "Update"), "notes");
 }
 
 TEST_F(Wizard, DownloadsThroughTheStoredProxy)
