@@ -67,14 +67,17 @@ TEST_P(Placement, EachWindowOfTheSuiteShowsItsTitleBarAndFitsWhereItCan)
         kestrune.Wait();
     }
     {
-        ChildProcess player({suite / "Lumbrel", "-s", FormatFileList({clip})});
+        ChildProcess lumbrel({suite / "Lumbrel", "-s", FormatFileList({clip})});
         ExpectOnScreen("Lumbrel");
         desktop.Find("Pause");
         desktop.Key("ctrl+2");
         Await("double size", [&] { return desktop.Frame("Lumbrel").width > 500 * GetParam().scale; });
         ExpectOnScreen("Lumbrel");
+        const Area player = desktop.Frame("Lumbrel");
+        desktop.ClickAt(player.x + player.width / 2, player.y + player.height / 3, 3);
+        ExpectDialogOnScreen("Snapshot", "Snapshot");
         desktop.CloseWindow("Lumbrel");
-        player.Wait();
+        lumbrel.Wait();
     }
     {
         ChildProcess converter({suite / "Tarnwick", "-c", FormatFileList({clip})});
