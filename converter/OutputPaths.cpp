@@ -79,20 +79,23 @@ std::string OutputNamer::Rename(std::string_view output, const WrittenFiles& own
 
 std::string OutputNamer::MakeFree(const std::string& path, const WrittenFiles& own)
 {
-    if (IsFree(path, own)) {
-        m_taken.insert(path);
-        return path;
+    const std::string folder(platform::FolderOf(path));
+    std::string accepted = folder + platform::FitNameToFolder(folder, platform::FileNameOf(path));
+    if (IsFree(accepted, own)) {
+        m_taken.insert(accepted);
+        return accepted;
     }
-    return FreePath(platform::FolderOf(path), platform::StemOf(path), platform::ExtensionOf(path), own);
+    return FreePath(folder, platform::StemOf(accepted), platform::ExtensionOf(accepted), own);
 }
 
 std::string OutputNamer::FreePath(std::string_view folder, std::string_view stem, std::string_view extension,
                                   const WrittenFiles& own)
 {
     // A made name may be shortened, as no one chose it; what an input of the longest length becomes still fits.
+    const std::string accepted = platform::FitNameToFolder(std::string(folder), stem);
     const auto fitted = [&](std::optional<std::uint32_t> number) {
         const std::string ending = (number ? platform::Format(" (%u)", *number) : std::string()).append(extension);
-        return platform::FitPath(folder, stem, ending, kMaxMediaPath);
+        return platform::FitPath(folder, accepted, ending, kMaxMediaPath);
     };
     const auto isTaken = [&](const std::string& path) { return !IsFree(path, own); };
     const std::optional<std::string> path = platform::FindFreeNumberedPath(fitted, 2, isTaken);

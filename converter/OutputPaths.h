@@ -33,7 +33,8 @@ struct WrittenFiles {
 
 // Makes output paths of which no two are alike, and at which nothing stands yet: a later one becomes "name (2).wmv". A
 // name that would make the path too long is shortened; the path comes back empty when the folder leaves no room for
-// one. Of what stands on disk, only the files that a row wrote itself are free for that row.
+// one. Each character of a name that the folder's file system refuses becomes '_'. Of what stands on disk, only the
+// files that a row wrote itself are free for that row.
 class OutputNamer {
 public:
     explicit OutputNamer(StreamType streamType);

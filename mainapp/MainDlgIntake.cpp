@@ -58,18 +58,17 @@ void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& inf
 
     // Chosen only now, since other tasks and files may have come during the query. A typed path may name a finished
     // video, or a part file that holds the bytes of some other address, which a download must not replace or continue.
-    std::optional<std::string> path = record.OutputFilePath;
+    const bool typed = !record.OutputFilePath.empty();
+    std::optional<std::string> path =
+        typed ? PathInFolder(record.OutputFilePath) : MakeOutputPath(record.InputFilePath);
     const auto exists = [](const std::string& file) {
         std::error_code error;
         return std::filesystem::exists(file, error);
     };
-    if (path->empty())
-        path = MakeOutputPath(record.InputFilePath);
-    else if (IsPathOfTask(*path) || exists(*path) || exists(PartFilePath(*path)))
+    if (typed && (IsPathOfTask(*path) || exists(*path) || exists(PartFilePath(*path))))
         path = MakeUniquePath(*path);
     if (!path)
         return;
-    platform::CreateFolderTree(std::string(platform::FolderOf(*path)));
     record.OutputFilePath = *path;
     record.TaskID = FreeTaskId(ClockNumber());
     if (info)
@@ -84,7 +83,7 @@ void CMainDlg::FinishIntake(TaskRecord record, const std::optional<UrlInfo>& inf
 
 std::optional<std::string> CMainDlg::MakeOutputPath(std::string_view url) const
 {
-    return MakeUniquePath(m_settings.Location + FileNameFromUrl(url));
+    return MakeUniquePath(PathInFolder(m_settings.Location + FileNameFromUrl(url)));
 }
 
 std::optional<std::string> CMainDlg::MakeUniquePath(std::string_view path) const

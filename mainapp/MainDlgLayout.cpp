@@ -2,11 +2,11 @@
 
 #include "controls/ImageButton.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Theme.h"
 #include "resources/mainapp/Strings.h"
 
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 
@@ -68,10 +68,7 @@ void CMainDlg::CreateControls()
     m_banner.Navigate(m_site.BannerPage);
 
     setMinimumSize(kMinimumSize);
-    resize(kFirstSize);
-    const QRect desktop = screen()->geometry();
-    move(desktop.x() + desktop.width() / 2 - kFirstSize.width() / 2,
-         desktop.y() + desktop.height() / 2 - kFirstSize.height() / 2);
+    platform::PlaceCentred(*this, kFirstSize);
 }
 
 void CMainDlg::CreateMenus()

@@ -64,6 +64,13 @@ std::string FileNameFromUrl(std::string_view url)
     return SafeName(std::string(url.begin(), end).append(kExtension));
 }
 
+std::string PathInFolder(const std::string& path)
+{
+    const std::string folder(platform::FolderOf(path));
+    platform::CreateFolderTree(folder);
+    return folder + platform::FitNameToFolder(folder, platform::FileNameOf(path));
+}
+
 std::optional<std::string> FindFreePath(std::string_view path, std::uint32_t number,
                                         const std::function<bool(const std::string&)>& usedByTask)
 {

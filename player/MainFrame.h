@@ -72,8 +72,8 @@ private:
 
     // MainFrameModes.cpp
     void TakeInitialPlacement();
-    void TakePlacement(const QRect& placement, WindowMode mode);
-    void OnDoubleSize();
+    // Normal size takes the place that the frame had when it was made, double size the middle of the screen.
+    void TakePlacement(WindowMode mode);
     void OnFullScreen();
     void ShowFullScreen(bool on);
     void OnAlwaysOnTop();

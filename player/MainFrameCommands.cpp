@@ -57,10 +57,10 @@ void CMainFrame::OnCommand(CommandId id)
         OnMute();
         break;
     case ID_NORMAL_SIZE:
-        TakePlacement(m_normalPlacement, WindowMode::Normal);
+        TakePlacement(WindowMode::Normal);
         break;
     case ID_DOUBLE_SIZE:
-        OnDoubleSize();
+        TakePlacement(WindowMode::Double);
         break;
     case ID_FULL_SCREEN:
     case IDC_FULL_SCREEN:

@@ -1,8 +1,8 @@
 #include "player/MainFrame.h"
 
 #include "engine/helpers/RegistryKey.h"
+#include "platform/ui/Placement.h"
 
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -11,30 +11,23 @@ constexpr QSize kNormalSize(406, 397);
 constexpr QSize kDoubleSize(574, 561);
 constexpr std::string_view kAlwaysOnTopValue = "Always on top";
 
-QRect Centred(QSize size, const QRect& area)
-{
-    return {area.topLeft() + QPoint(area.width() / 2 - size.width() / 2, area.height() / 2 - size.height() / 2), size};
-}
-
 } // namespace
 
 void CMainFrame::TakeInitialPlacement()
 {
     setMinimumSize(kNormalSize);
-    m_normalPlacement = Centred(kNormalSize, screen()->availableGeometry());
-    setGeometry(m_normalPlacement);
+    platform::PlaceCentred(*this, kNormalSize);
+    m_normalPlacement = geometry();
 }
 
-void CMainFrame::TakePlacement(const QRect& placement, WindowMode mode)
+void CMainFrame::TakePlacement(WindowMode mode)
 {
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    setGeometry(placement);
+    if (mode == WindowMode::Double)
+        platform::PlaceCentred(*this, kDoubleSize);
+    else
+        platform::PlaceOnScreen(*this, m_normalPlacement);
     m_mode = mode;
-}
-
-void CMainFrame::OnDoubleSize()
-{
-    TakePlacement(Centred(kDoubleSize, screen()->geometry()), WindowMode::Double);
 }
 
 void CMainFrame::OnFullScreen()

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -72,16 +74,49 @@ std::optional<bool> EntriesIgnoreCase(const std::string& folder)
     return std::nullopt;
 }
 
-// The same, for a file of its own that is made for the purpose and removed at once.
-std::optional<bool> ProbeIgnoresCase(const std::string& folder)
+// A hidden name that no one else uses: the kind of probe and random letters.
+std::string ProbeName(std::string_view kind)
 {
     constexpr int kNameLetters = 12;
     std::random_device random;
-    std::string name = ".case-probe-";
+    std::string name = std::string(".").append(kind).append("-probe-");
     for (int i = 0; i < kNameLetters; ++i)
         name += static_cast<char>('a' + random() % ('z' - 'a' + 1));
+    return name;
+}
+
+bool MakeProbe(const std::string& path)
+{
+    return static_cast<bool>(
+        UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile)));
+}
+
+// Whether the folder's file system takes a name that holds these characters, found with a file of that name made for
+// the purpose and removed at once. A refusal counts only where a plain name is taken, since the folder may refuse every
+// new file; and by that alone, as file systems give different errors for it. None where that cannot be found out.
+std::optional<bool> TakesCharacters(const std::string& folder, std::string_view characters)
+{
+    const std::string plain = folder + ProbeName("name");
+    // Inside the name, since some file systems drop a trailing dot or blank.
+    const std::string path = std::string(plain).append(characters).append("_");
+    if (FileNameOf(path).size() > NAME_MAX)
+        return std::nullopt;
+    if (MakeProbe(path)) {
+        RemoveFile(path);
+        return true;
+    }
+    if (!MakeProbe(plain))
+        return std::nullopt;
+    RemoveFile(plain);
+    return false;
+}
+
+// The same as EntriesIgnoreCase, for a file of its own that is made for the purpose and removed at once.
+std::optional<bool> ProbeIgnoresCase(const std::string& folder)
+{
+    const std::string name = ProbeName("case");
     const std::string path = folder + name;
-    if (!UniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile)))
+    if (!MakeProbe(path))
         return std::nullopt;
     // Closed before it is removed: some file systems fail when an open file is removed.
     struct stat status {};
@@ -112,6 +147,42 @@ bool FolderIgnoresCase(const std::string& folder)
         place->second = ignores.value_or(true);
     }
     return place->second;
+}
+
+std::string FitNameToFolder(const std::string& folder, std::string_view name)
+{
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::string(name);
+    std::vector<std::string_view> characters;
+    for (std::string_view rest = name; !rest.empty(); rest.remove_prefix(characters.back().size()))
+        characters.push_back(CutToCharacters(rest, 1));
+
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, std::map<std::string, bool, std::less<>>> known;
+    const std::lock_guard lock(mutex);
+    std::map<std::string, bool, std::less<>>& takes = known[{status.st_dev, status.st_ino}];
+    std::string unknown;
+    for (const std::string_view character : characters) {
+        if (!takes.contains(character) && unknown.find(character) == std::string::npos)
+            unknown += character;
+    }
+    // Most names hold no character that is refused, and one probe of them all says so.
+    const std::string asFolder = AsFolder(folder);
+    const std::optional<bool> takesAll = unknown.empty() ? std::optional(true) : TakesCharacters(asFolder, unknown);
+    bool canAsk = true;
+    std::string fitted;
+    for (const std::string_view character : characters) {
+        auto place = takes.find(character);
+        if (place == takes.end() && canAsk) {
+            const std::optional<bool> taken = takesAll == true ? takesAll : TakesCharacters(asFolder, character);
+            canAsk = taken.has_value();
+            if (taken)
+                place = takes.emplace(character, *taken).first;
+        }
+        fitted += place == takes.end() || place->second ? character : "_";
+    }
+    return fitted;
 }
 
 std::string NameKey(const std::string& path)

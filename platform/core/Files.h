@@ -47,6 +47,10 @@ std::optional<FileIdentity> GetFileIdentity(const std::string& path);
 // Whether the folder's file system takes names that differ only in letter case for one, as FAT and exFAT do. Found by
 // asking the file system, once for each folder; true where that cannot be found out.
 bool FolderIgnoresCase(const std::string& folder);
+// The name with each character that the folder's file system refuses in a name, as FAT and exFAT refuse ':' and '?',
+// replaced by '_'. Found by asking the file system, once for each folder and character; a character stays where that
+// cannot be found out, as in a folder that is missing or that this user may not write to.
+std::string FitNameToFolder(const std::string& folder, std::string_view name);
 // One key for all the spellings of a path that its folder takes for one name: folded where it ignores letter case.
 std::string NameKey(const std::string& path);
 // Whether the folder holds an entry of exactly this name, not only one that its file system takes for the same.

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/Messages.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Theme.h"
 
@@ -49,6 +50,7 @@ Application::Application(int& argc, char** argv, const QString& name, const QStr
     setWindowIcon(QIcon(icon));
     setQuitOnLastWindowClosed(false);
     theme::Apply();
+    PlaceWindowsOnScreen(*this);
 
     MessageQueue::OfThisThread()->SetWakeup([this] {
         QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 #include "resources/converter/Strings.h"
 #include "tests/converter/LongClip.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/ExfatFolder.h"
 #include "tests/support/Wait.h"
 
 #include <gmock/gmock.h>
@@ -108,6 +109,20 @@ TEST_F(ProgramTest, AFileAtAnOutputSurvivesEveryWayToIt)
     EXPECT_EQ(platform::ReadFile(videos + "clip.wmv"), first);
     for (const char* name : {"clip.wmv", "clip (2).wmv", "short3 (2).wmv", "typed (2).wmv"})
         EXPECT_EQ(DecodingErrors(videos + name), "") << name;
+}
+
+TEST_F(ProgramTest, AnOutputFolderThatRefusesCharactersOfTheInputsNameGetsThemReplaced)
+{
+    const ExfatFolder stick;
+    CRegistryKey(kTarnwickKey).WriteString("Output files", stick.Path());
+    ChildProcess converter(WithList({MakeClip(suite / "ep1:intro*.flv", {.seconds = 0.5})}));
+    desktop->Find(stick / "ep1_intro_.wmv");
+    desktop->Click("Start");
+    desktop->Find("Completed");
+    desktop->Click("Cancel");
+    EXPECT_EQ(converter.Wait(), 0);
+    EXPECT_EQ(DecodingErrors(stick / "ep1_intro_.wmv"), "");
+    ASSERT_TRUE(stick.IsMounted());
 }
 
 TEST_F(ProgramTest, EveryWayOutOfAConversionEndsTheFileAndSavesTheList)

@@ -504,4 +504,33 @@ TEST_F(Intake, ATypedPathNeverNamesAFinishedVideoOrAListedTasksFile)
     EXPECT_FALSE(paths.contains(Download("0.flv")));
 }
 
+TEST_F(Intake, ATypedNameThatItsNewFolderRefusesArrivesWithThoseCharactersReplacedAndNothingInTheWay)
+{
+    const support::ExfatFolder stick;
+    const support::Nginx server;
+    Open();
+    std::string name;
+    const support::DialogUser user([&](QDialog& form) {
+        const QList<QLineEdit*> fields = form.findChildren<QLineEdit*>();
+        fields[0]->setText(QString::fromStdString(server.Serve("/" + std::to_string(name[1]), name)));
+        fields[1]->setText(QString::fromStdString(stick / "new"));
+        fields[2]->setText(QString::fromStdString(name));
+        form.accept();
+    });
+
+    for (const char* typed : {"a:b?.flv", "b*b<.flv", "a\\b>.flv"}) {
+        name = typed;
+        dialog->OnCommand(ID_TASK_NEW);
+        ASSERT_TRUE(WaitUntil([&] { return DownloadedList().RowCount() == 1; }));
+        const std::string path = DownloadedList().Cell(0, 1).text.toStdString();
+        EXPECT_EQ(platform::ReadFile(path), name);
+        EXPECT_THAT(path, testing::MatchesRegex(stick / "new/[ab]_b_[0-9]*\\.flv"));
+        ShowList(CMainDlg::List::Downloaded);
+        dialog->OnCommand(ID_TASK_DELETE_ALL);
+        ShowList(CMainDlg::List::Downloading);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stick / "new"), {}), 3);
+    ASSERT_TRUE(stick.IsMounted());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "tests/support/ExfatFolder.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/SecretService.h"
 #include "tests/support/TempFolder.h"
@@ -182,6 +183,25 @@ TEST(Kestrune, NewKeepsTheTypedFolderNameAndDetailWhileTheCaptureSeesItsQuestion
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].OutputFilePath, folder + "kept.flv");
     EXPECT_EQ(saved[0].FileDetail, "typed");
+}
+
+TEST(Kestrune, ANameThatTheDownloadFolderRefusesArrivesWithThoseCharactersReplaced)
+{
+    const support::ExfatFolder stick;
+    UserSession session;
+    session.Settings().WriteString("Location", stick.Path());
+    const std::string video = "FLV" + support::RandomBytes(100'000);
+    const std::string url = session.server.Serve("/v/ep1:intro*.flv", video);
+    ChildProcess& kestrune = session.StartKestrune();
+
+    session.Browse(url);
+    session.desktop.Click("Downloaded");
+    session.desktop.Find(stick / "ep1_intro_.flv");
+    EXPECT_TRUE(platform::ReadFile(stick / "ep1_intro_.flv") == video);
+    session.desktop.Click("File");
+    session.desktop.Click("Exit");
+    EXPECT_EQ(kestrune.Wait(), 0) << kestrune.Output();
+    ASSERT_TRUE(stick.IsMounted());
 }
 
 TEST(Kestrune, AFailedDetectionStillLeadsToACapture)

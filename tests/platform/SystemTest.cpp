@@ -4,6 +4,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Site.h"
 #include "platform/core/UniqueFd.h"
+#include "tests/support/ExfatFolder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -52,6 +54,30 @@ TEST(Files, ACleanUpTakesOnlyWhatAKilledWriterLeft)
         names.insert(entry.path().filename());
     EXPECT_THAT(names, testing::ElementsAre(".new-abc12", ".new-locked", "a.new-abc123", "list"));
     EXPECT_EQ(ReadFile(folder / "list"), "299");
+}
+
+TEST(Files, EachCharacterThatAFolderRefusesInANameIsReplaced)
+{
+    const support::ExfatFolder stick;
+    const support::TempFolder plain;
+    std::string everyMark;
+    for (char c = ' '; c <= '~'; ++c)
+        everyMark += std::isalnum(static_cast<unsigned char>(c)) || c == '/' ? "" : std::string(1, c);
+    const std::pair<std::string, std::string> cases[] = {
+        {"ep1:intro.flv", "ep1_intro.flv"},
+        {"a*b?c\"d<e>f|g\\h \xc3\xa9\xe2\x82\xac.flv", "a_b_c_d_e_f_g_h \xc3\xa9\xe2\x82\xac.flv"},
+        {everyMark, " !_#$%&'()_+,-._;_=__@[_]^_`{_}~"},
+    };
+    for (const auto& [name, onStick] : cases) {
+        EXPECT_EQ(FitNameToFolder(stick.Path(), name), onStick);
+        EXPECT_EQ(FitNameToFolder(stick.Path(), name), onStick) << "asked again";
+        EXPECT_EQ(FitNameToFolder(plain.Path(), name), name);
+        EXPECT_EQ(FitNameToFolder(plain / "missing/", name), name);
+        support::WriteFile(stick / onStick, "x");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(stick.Path()), {}), std::ssize(cases));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(plain.Path()), {}), 0);
+    ASSERT_TRUE(stick.IsMounted());
 }
 
 TEST(Paths, PicturesGoToTheUsersFolderOrHome)

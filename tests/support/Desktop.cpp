@@ -102,8 +102,9 @@ Desktop::Desktop(const Options& options)
 {
     // Servers in different network namespaces cannot see each other's numbers, but process ids are unique.
     const std::string display = ":" + std::to_string(kFirstDisplay + getpid());
-    const std::string screen =
-        platform::Format("%dx%dx24", kScreenWidth * options.scale, kScreenHeight * options.scale);
+    m_screen = {0, 0, options.width != 0 ? options.width : kScreenWidth * options.scale,
+                options.height != 0 ? options.height : kScreenHeight * options.scale};
+    const std::string screen = platform::Format("%dx%dx24", m_screen.width, m_screen.height);
     m_server.emplace(Command{"Xvfb", display, "-screen", "0", screen, "-dpi", "96", "-nolisten", "tcp", "-noreset"});
     setenv("DISPLAY", display.c_str(), 1);
     Await("the X server", [] { return Succeeds({"xdpyinfo"}); });
@@ -144,6 +145,37 @@ std::vector<Element> Desktop::Read() const
         }
     }
     return elements;
+}
+
+Area Desktop::Screen() const
+{
+    return m_screen;
+}
+
+Area Desktop::Frame(std::string_view title) const
+{
+    FindWindow(title);
+    const std::string window(
+        platform::Split(SearchWindows({"xdotool", "search", "--onlyvisible", "--name", "^" + std::string(title) + "$"}),
+                        "\n")
+            .front());
+    // The inside as X places it, and the frame's edges around it, as "= left, right, top, bottom".
+    const std::string inside = Run({"xwininfo", "-id", window});
+    const auto value = [&inside](std::string_view label) {
+        const std::size_t at = inside.find(label);
+        if (at == std::string::npos)
+            throw std::runtime_error("xwininfo does not say " + std::string(label));
+        return static_cast<int>(
+            platform::LeadingNumber(platform::Trim(std::string_view(inside).substr(at + label.size()))));
+    };
+    const std::string extents = Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+    std::vector<int> edges;
+    for (const std::string_view edge : platform::Split(std::string_view(extents).substr(extents.find('=') + 1), ","))
+        edges.push_back(static_cast<int>(platform::LeadingNumber(platform::Trim(edge))));
+    if (edges.size() != 4)
+        throw std::runtime_error("no frame around " + std::string(title) + ": " + extents);
+    return {value("Absolute upper-left X:") - edges[0], value("Absolute upper-left Y:") - edges[2],
+            value("Width:") + edges[0] + edges[1], value("Height:") + edges[2] + edges[3]};
 }
 
 int Desktop::Count(std::string_view text) const

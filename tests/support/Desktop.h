@@ -38,9 +38,12 @@ public:
     struct Options {
         bool tray = false;
         int scale = 1;
+        // The screen's size in pixels; none gives 1280 x 800 at the scale.
+        int width = 0;
+        int height = 0;
     };
 
-    explicit Desktop(const Options& options = {false, 1});
+    explicit Desktop(const Options& options = {false, 1, 0, 0});
     ~Desktop();
 
     std::vector<Element> Read() const;
@@ -48,6 +51,9 @@ public:
     int Count(std::string_view text) const;
     bool Shows(std::string_view text) const { return Count(text) > 0; }
     bool HasWindow(std::string_view title) const;
+    // The screen, and where the window manager's frame of the window of this title lies on it, title bar and all.
+    Area Screen() const;
+    Area Frame(std::string_view title) const;
 
     // These wait for what they are given, and throw when it does not appear.
     Element Find(std::string_view text) const;
@@ -74,6 +80,7 @@ private:
     std::string TrayIconWindow() const;
 
     TempFolder m_folder;
+    Area m_screen;
     std::optional<ChildProcess> m_server;
     std::optional<ChildProcess> m_windowManager;
     std::optional<ChildProcess> m_tray;

@@ -13,7 +13,7 @@ class UserSession {
 public:
     static constexpr uid_t kUser = 65534;
 
-    explicit UserSession(const Desktop::Options& options = {false, 1}, const std::string& serverDirectives = {});
+    explicit UserSession(const Desktop::Options& options = {false, 1, 0, 0}, const std::string& serverDirectives = {});
 
     // Makes the home and the suite the user's, with all that the test has written there, and starts the launcher.
     ChildProcess& LaunchKestrune();
