@@ -29,6 +29,10 @@ public:
     CIniFile& operator=(const CIniFile&) = delete;
     virtual ~CIniFile() { Flush(); }
 
+    // For a file of a kind that always holds this key, even when saved empty: one that holds something else, such as
+    // damaged bytes, is moved aside as one that cannot be read, and reads as empty.
+    void ExpectKey(std::string_view key, Section section = {});
+
     void SetSection(std::string_view section) { m_section = section; }
     bool HasSection(std::string_view section) const { return m_content.HasSection(section); }
     // Of the sections PREFIX0 to PREFIX<count - 1>, those that exist, in that order. A huge count costs nothing.
@@ -55,5 +59,6 @@ private:
     std::string m_path;
     std::string m_section;
     platform::ProfileFile m_content;
+    bool m_holdsText = false;
     bool m_changed = false;
 };
