@@ -2,6 +2,7 @@
 
 #include "platform/core/ProfileFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +28,13 @@ public:
     CIniFile(std::string_view path, StartEmpty);
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
-    virtual ~CIniFile() { Flush(); }
+    // Leaves errno as it was, which may tell why a Flush just before failed.
+    virtual ~CIniFile()
+    {
+        const int error = errno;
+        Flush();
+        errno = error;
+    }
 
     // For a file of a kind that always holds this key, even when saved empty: one that holds something else, such as
     // damaged bytes, is moved aside as one that cannot be read, and reads as empty.
