@@ -70,7 +70,7 @@ private:
     // ConverterDlgList.cpp
     void InitListColumns();
     void LoadFileList();
-    void SaveFileList() const;
+    void SaveFileList();
     void AddFiles(const std::vector<std::string>& paths);
     void AddListRow(FileEntry entry);
     bool IsInList(const std::string& path) const;

@@ -5,12 +5,17 @@
 #include "converter/OutputPaths.h"
 #include "engine/helpers/ClockNumber.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/Prompts.h"
 #include "resources/converter/Strings.h"
 
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -34,9 +39,16 @@ void CConverterDlg::LoadFileList()
         AddListRow(std::move(entry));
 }
 
-void CConverterDlg::SaveFileList() const
+void CConverterDlg::SaveFileList()
 {
-    WriteListFile(GetListFilePath(m_programFolder), m_entries);
+    const std::string path = GetListFilePath(m_programFolder);
+    if (WriteListFile(path, m_entries))
+        return;
+    // Nothing saves the list later, so the user is told while the program ends.
+    const int error = errno;
+    std::fprintf(stderr, "Cannot save the file list in %s: %s\n", path.c_str(), std::strerror(error));
+    if (!platform::Application::IsDisplayLost())
+        platform::ShowNotSaved(this, strings::kListNotSaved, path, error, true);
 }
 
 void CConverterDlg::AddFiles(const std::vector<std::string>& paths)
@@ -56,9 +68,9 @@ void CConverterDlg::AddFiles(const std::vector<std::string>& paths)
 
 void CConverterDlg::AddListRow(FileEntry entry)
 {
-    const int row = m_list->AppendRow({{{.text = QString::fromStdString(entry.input), .image = kFileImage},
+    const int row = m_list->AppendRow({{{.text = platform::PathText(entry.input), .image = kFileImage},
                                         {StatusText(MODE_READY)},
-                                        {QString::fromStdString(entry.output)}}});
+                                        {platform::PathText(entry.output)}}});
     m_entries.push_back(std::move(entry));
     m_list->SelectRow(row);
 }
@@ -116,14 +128,14 @@ void CConverterDlg::ShowRowOutput(int row)
 {
     if (row == kNoRow)
         return;
-    m_edOutput->setText(QString::fromStdString(m_entries[row].output));
+    m_edOutput->setText(platform::PathText(m_entries[row].output));
     if (m_nMode == MODE_READY)
         EnablePreviewButtons(true);
 }
 
 void CConverterDlg::SetRowOutput(int row, std::string output)
 {
-    m_list->SetCellText(row, kOutputColumn, QString::fromStdString(output));
+    m_list->SetCellText(row, kOutputColumn, platform::PathText(output));
     m_entries[row].output = std::move(output);
 }
 
@@ -157,7 +169,7 @@ void CConverterDlg::OnOutputChanged()
     const int row = m_list->SelectedRow();
     if (row == kNoRow)
         return;
-    std::string output = m_edOutput->text().toStdString();
+    std::string output = platform::TextPath(m_edOutput->text());
     if (IsTooLong(output)) {
         ShowRowOutput(row);
         return platform::ShowMessage(this, strings::kPathTooLong);

@@ -11,10 +11,12 @@
 namespace {
 
 constexpr char kEntrySection[] = "FLV ";
+constexpr std::string_view kCountKey = "nCount";
+constexpr std::string_view kCountSection = "FLV Count";
 
 void ExchangeCount(CIniFile& file, bool load, int& count)
 {
-    file.ExchangeInt(load, count, "nCount", 0, "FLV Count");
+    file.ExchangeInt(load, count, kCountKey, 0, kCountSection);
 }
 
 std::string FormatIdentity(const platform::FileIdentity& identity)
@@ -77,6 +79,7 @@ std::string GetListFilePath(const std::string& programFolder)
 std::vector<FileEntry> ReadListFile(const std::string& path)
 {
     CIniFile file(path);
+    file.ExpectKey(kCountKey, kCountSection);
     int count = 0;
     ExchangeCount(file, true, count);
 
@@ -92,11 +95,12 @@ std::vector<FileEntry> ReadListFile(const std::string& path)
     return entries;
 }
 
-void WriteListFile(const std::string& path, std::vector<FileEntry> entries)
+bool WriteListFile(const std::string& path, std::vector<FileEntry> entries)
 {
     CIniFile file(path, CIniFile::StartEmpty{});
     int count = static_cast<int>(entries.size());
     ExchangeCount(file, false, count);
     for (int index = 0; index < count; ++index)
         ExchangeEntry(file, false, kEntrySection + std::to_string(index), entries[index]);
+    return file.Flush();
 }

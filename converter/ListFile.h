@@ -18,7 +18,7 @@ struct FileEntry {
 
 std::string GetListFilePath(const std::string& programFolder);
 
-// Leaves out the entries whose input file is gone.
+// Leaves out the entries whose input file is gone. A file that holds no list is kept aside.
 std::vector<FileEntry> ReadListFile(const std::string& path);
-// Replaces the file in one step.
-void WriteListFile(const std::string& path, std::vector<FileEntry> entries);
+// Replaces the file in one step. A failure leaves its reason in errno.
+bool WriteListFile(const std::string& path, std::vector<FileEntry> entries);

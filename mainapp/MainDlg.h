@@ -157,6 +157,7 @@ private:
     bool m_settingsLoaded = false;
     bool m_tasksLoaded = false;
     QTimer m_saveTimer;
+    bool m_saveFailureTold = false;
 
     QMenuBar m_menuBar{this};
     CWebBanner m_banner{this};

@@ -6,6 +6,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/net/CaptureRights.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompts.h"
 #include "resources/mainapp/Strings.h"
 
 #include <cerrno>
@@ -84,8 +86,14 @@ void CMainDlg::WriteTasks()
     std::vector<TaskRecord> records(m_tasks.GetCount());
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i] = m_tasks.GetAt(i)->Record();
-    if (WriteTaskList(GetTaskFilePath(), std::move(records)))
+    if (WriteTaskList(GetTaskFilePath(), std::move(records))) {
+        m_saveFailureTold = false;
         return;
-    std::fprintf(stderr, "Cannot save the task list in %s: %s\n", GetTaskFilePath().c_str(), std::strerror(errno));
+    }
+    const int error = errno;
+    std::fprintf(stderr, "Cannot save the task list in %s: %s\n", GetTaskFilePath().c_str(), std::strerror(error));
     m_saveTimer.start(kSaveRetryDelay);
+    // Once until a save works. The save at exit is the last chance, and waits for the user.
+    if (!std::exchange(m_saveFailureTold, true) && !platform::Application::IsDisplayLost())
+        platform::ShowNotSaved(this, strings::kTaskListNotSaved, GetTaskFilePath(), error, !m_tasksLoaded);
 }

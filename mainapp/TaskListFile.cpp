@@ -48,6 +48,7 @@ void ExchangeRecord(CIniFile& file, bool load, TaskRecord& record)
 std::vector<TaskRecord> ReadTaskList(const std::string& path)
 {
     CIniFile file(path);
+    file.ExpectKey(kCountKey, kCountSection);
     std::vector<TaskRecord> records;
     for (const std::string& section : file.NumberedSections(kTaskSection, file.GetInt(kCountKey, 0, kCountSection))) {
         file.SetSection(section);

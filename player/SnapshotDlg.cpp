@@ -1,5 +1,6 @@
 #include "player/SnapshotDlg.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/Prompts.h"
@@ -29,7 +30,9 @@ bool SaveCurrentFrame(CMediaGraph& graph, const std::string& path)
 void ShowPicture(QLabel& label, const std::string& path)
 {
     const qreal ratio = label.devicePixelRatio();
-    QImage picture = QImage(QString::fromStdString(path))
+    // Read here, since Qt would spell the path as UTF-8, which a folder's name need not be.
+    const std::string bytes = platform::ReadFile(path).value_or("");
+    QImage picture = QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))
                          .scaled(label.contentsRect().size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(ratio);
     label.setPixmap(QPixmap::fromImage(picture));

@@ -36,6 +36,15 @@ CIniFile::CIniFile(std::string_view path, std::string_view section, bool useModu
     if (!text)
         platform::MakeWayForSave(m_path);
     m_content = platform::ProfileFile::Parse(text.value_or(""));
+    m_holdsText = !platform::Trim(text.value_or("")).empty();
+}
+
+void CIniFile::ExpectKey(std::string_view key, Section section)
+{
+    if (m_holdsText && !m_content.Get(Select(section), key) && platform::SetAsideAsUnreadable(m_path)) {
+        m_content = {};
+        m_holdsText = false;
+    }
 }
 
 CIniFile::CIniFile(std::string_view path, StartEmpty)

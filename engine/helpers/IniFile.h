@@ -2,6 +2,7 @@
 
 #include "platform/core/ProfileFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +28,17 @@ public:
     CIniFile(std::string_view path, StartEmpty);
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
-    virtual ~CIniFile() { Flush(); }
+    // Leaves errno as it was, which may tell why a Flush just before failed.
+    virtual ~CIniFile()
+    {
+        const int error = errno;
+        Flush();
+        errno = error;
+    }
+
+    // For a file of a kind that always holds this key, even when saved empty: one that holds something else, such as
+    // damaged bytes, is moved aside as one that cannot be read, and reads as empty.
+    void ExpectKey(std::string_view key, Section section = {});
 
     void SetSection(std::string_view section) { m_section = section; }
     bool HasSection(std::string_view section) const { return m_content.HasSection(section); }
@@ -55,5 +66,6 @@ private:
     std::string m_path;
     std::string m_section;
     platform::ProfileFile m_content;
+    bool m_holdsText = false;
     bool m_changed = false;
 };

@@ -1,6 +1,7 @@
 #include "mainapp/dialogs/DialogParts.h"
 
 #include "platform/ui/DialogBanner.h"
+#include "platform/ui/PathText.h"
 #include "platform/ui/Prompts.h"
 #include "resources/mainapp/Strings.h"
 
@@ -42,8 +43,13 @@ void Embolden(QWidget& control)
 void FillEdit(QLineEdit& edit, std::string_view text, std::size_t maxLength)
 {
     edit.setMaxLength(static_cast<int>(maxLength));
-    edit.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    edit.setText(platform::PathText(text));
     edit.setCursorPosition(0);
+}
+
+std::string FieldText(const QLineEdit& edit)
+{
+    return platform::TextPath(edit.text().trimmed());
 }
 
 QPushButton* AddBrowseButton(const platform::DialogUnits& units, QPoint place, QLineEdit& edit,
@@ -58,7 +64,7 @@ QPushButton* AddBrowseButton(const platform::DialogUnits& units, QPoint place, Q
         const auto folder = platform::ChooseFolder(edit.window(), strings::kSelectFolder, edit.text());
         if (!folder)
             return;
-        edit.setText(QString::fromStdString(*folder));
+        edit.setText(platform::PathText(*folder));
         if (onChosen)
             onChosen();
     });

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 // What the main program's dialogs are built from. Sizes and places are in dialog units.
@@ -36,8 +37,10 @@ Control* AddField(const platform::DialogUnits& units, int labelLeft, const QStri
     return control;
 }
 
-// Shows the beginning of a text that is too long for the edit.
+// Shows the beginning of a text that is too long for the edit. A path comes back byte for byte from FieldText.
 void FillEdit(QLineEdit& edit, std::string_view text, std::size_t maxLength);
+// Without the blanks at either end, which are hard to see, and would name another file than the user sees.
+std::string FieldText(const QLineEdit& edit);
 
 // Adds the "..." button that puts a chosen folder into the edit, and then calls `onChosen`.
 QPushButton* AddBrowseButton(const platform::DialogUnits& units, QPoint place, QLineEdit& edit,

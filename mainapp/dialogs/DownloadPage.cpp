@@ -102,7 +102,7 @@ void CDownloadPage::UpdateProxyControls()
 
 bool CDownloadPage::Apply()
 {
-    const std::string location = platform::NormalPath(m_location->text().trimmed().toStdString());
+    const std::string location = platform::NormalPath(FieldText(*m_location));
     if (!CheckPath(location) || !platform::CreateFolder(location))
         return RefuseField(*m_location, strings::kLocationInvalid);
     const std::uint32_t maxTasks = m_maxTasks->text().toUInt();

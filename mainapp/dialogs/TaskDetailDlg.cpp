@@ -65,7 +65,7 @@ void CTaskDetailDlg::AddControls()
 void CTaskDetailDlg::ShowFreeSpace()
 {
     constexpr int kBitsPerMebibyte = 20;
-    const std::uint64_t bytes = FreeSpace(m_directory->text().toStdString());
+    const std::uint64_t bytes = FreeSpace(FieldText(*m_directory));
     m_freeSpace->SetText(QString("Free space: %1Mbs").arg(bytes >> kBitsPerMebibyte));
 }
 
@@ -90,14 +90,13 @@ void CTaskDetailDlg::done(int result)
 
 bool CTaskDetailDlg::StoreNewTask()
 {
-    const std::string url = m_url->text().trimmed().toStdString();
+    const std::string url = FieldText(*m_url);
     if (url.empty())
         return RefuseField(*m_url, strings::kUrlMissing);
-    // Blanks at either end are hard to see, and would name another file than the user sees.
-    const std::string directory = m_directory->text().trimmed().toStdString();
+    const std::string directory = FieldText(*m_directory);
     if (!CheckPath(directory))
         return RefuseField(*m_directory, strings::kDirectoryInvalid);
-    const std::optional<std::string> path = JoinSavePath(directory, m_saveName->text().trimmed().toStdString());
+    const std::optional<std::string> path = JoinSavePath(directory, FieldText(*m_saveName));
     if (!path)
         return RefuseField(*m_saveName, strings::kFileNameInvalid);
 

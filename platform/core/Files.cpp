@@ -30,7 +30,9 @@ namespace {
 constexpr std::string_view kTemporaryPrefix = ".new-";
 constexpr std::size_t kTemporarySuffixLength = 6;
 
-bool MoveAside(const std::string& path)
+} // namespace
+
+bool SetAsideAsUnreadable(const std::string& path)
 {
     std::string aside = path + ".unreadable";
     int result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
@@ -44,6 +46,8 @@ bool MoveAside(const std::string& path)
         std::fprintf(stderr, "%s could not be read, nor moved aside: %s\n", path.c_str(), std::strerror(errno));
     return result == 0 || errno == ENOENT;
 }
+
+namespace {
 
 std::string SwapCase(std::string_view name)
 {
@@ -382,7 +386,7 @@ bool MakeWayForSave(const std::string& path)
         return true;
     if (file && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode))
         return true;
-    return MoveAside(path);
+    return SetAsideAsUnreadable(path);
 }
 
 } // namespace platform

@@ -80,5 +80,8 @@ void RemoveAbandonedTemporaries(const std::string& folder);
 // One that cannot is first moved out of the way of the save that would destroy it, to PATH.unreadable or
 // PATH.unreadable-2 and so on; standard error says where, or why it stays.
 bool MakeWayForSave(const std::string& path);
+// Moves a file that is there but cannot be taken for what it should hold out of the way in the same manner. True when
+// nothing is at the path afterwards.
+bool SetAsideAsUnreadable(const std::string& path);
 
 } // namespace platform

@@ -149,7 +149,16 @@ bool RegistryStore::Load()
         if (const std::string_view trimmed = Trim(line); !trimmed.empty())
             m_lines.emplace_back(trimmed);
     }
-    return true;
+    // Damaged bytes hold no value, and are kept out of the way of the next save, which would destroy them.
+    const auto holdsValue = [](std::string_view line) {
+        const std::size_t equals = line.find('=');
+        return equals != std::string_view::npos && Decode(line.substr(equals + 1));
+    };
+    if (m_lines.empty() || std::ranges::any_of(m_lines, holdsValue))
+        return true;
+    m_lines.clear();
+    SetAsideAsUnreadable(m_path);
+    return false;
 }
 
 bool RegistryStore::Save() const

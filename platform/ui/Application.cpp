@@ -19,6 +19,7 @@ namespace {
 
 // Never closed: a signal may come at any time, also while the program is saving on its way out.
 int signalEvent = -1;
+bool displayLost = false;
 
 void OnSignal(int /*number*/)
 {
@@ -36,6 +37,7 @@ Application* Instance()
 struct ExitWatch {
     ~ExitWatch()
     {
+        displayLost = true;
         if (Application* application = Instance())
             emit application->DisplayLost();
     }
@@ -94,6 +96,11 @@ void Application::Quit()
 bool Application::IsQuitting()
 {
     return Instance()->m_quitting;
+}
+
+bool Application::IsDisplayLost()
+{
+    return displayLost;
 }
 
 void Application::WatchSignals()

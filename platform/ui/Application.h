@@ -33,6 +33,8 @@ public:
     // Ends every event loop, those of open dialogs too, which count as cancelled.
     static void Quit();
     static bool IsQuitting();
+    // Once it is, nothing can be shown any more.
+    static bool IsDisplayLost();
 
 signals:
     // The display has gone and Qt is ending the process, so Run will not return: the last chance to save.

@@ -1,8 +1,11 @@
 #include "platform/ui/Prompts.h"
 
+#include "platform/ui/PathText.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -37,6 +40,19 @@ void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon, c
     QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationName() : caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void ShowNotSaved(QWidget* parent, const QString& text, const std::string& path, int error, bool modal)
+{
+    const QString message = text + "\n\n" + PathText(path) + ": " + std::strerror(error);
+    if (modal)
+        return ShowMessage(parent, message);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), message, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setModal(false);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 QMessageBox* NewQuestion(QWidget* parent, const QString& text)

@@ -12,6 +12,10 @@ namespace platform {
 void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning,
                  const QString& caption = {});
 
+// Says that a file could not be saved, and why: the text, then the path and the system's reason for `error`. Modal, or
+// left open while the program goes on.
+void ShowNotSaved(QWidget* parent, const QString& text, const std::string& path, int error, bool modal);
+
 // A question with Yes and No, for the caller to show; closing it is No.
 QMessageBox* NewQuestion(QWidget* parent, const QString& text);
 bool AskYesNo(QWidget* parent, const QString& text);

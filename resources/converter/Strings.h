@@ -17,6 +17,7 @@ inline constexpr char kNoProfile[] =
 inline constexpr char kFileIsPlaying[] = "The file you selected is playing. Please stop it before delete it.";
 inline constexpr char kConvertFailed[] = "Failed to convert FLV file.";
 inline constexpr char kPathTooLong[] = "A path of more than 259 characters cannot be used.";
+inline constexpr char kListNotSaved[] = "Failed to save the file list.";
 
 // The filters of the output file dialog
 inline constexpr char kWmvFilter[] = "Windows Media file (*.wmv)|*.wmv|All files (*.*)|*.*||";

@@ -26,6 +26,7 @@ inline constexpr char kDate[] = "Date";
 inline constexpr char kDetail[] = "Detail";
 inline constexpr char kNewUrl[] = "New URL:";
 inline constexpr char kTaskNotFound[] = "The task you were looking for was not found.";
+inline constexpr char kTaskListNotSaved[] = "Failed to save the task list.";
 
 // The dialogs
 inline constexpr char kOk[] = "OK";

@@ -2,6 +2,7 @@
 
 #include "converter/ConverterDlg.h"
 #include "platform/core/Files.h"
+#include "platform/ui/PathText.h"
 #include "resources/converter/Strings.h"
 #include "tests/support/Clips.h"
 #include "tests/support/TempFolder.h"
@@ -45,7 +46,7 @@ protected:
     {
         List().SelectRow(row);
         OutputField().selectAll();
-        OutputField().insert(QString::fromStdString(path));
+        OutputField().insert(platform::PathText(path));
     }
 
     Texts Inputs() const { return Column(0); }
@@ -63,7 +64,7 @@ private:
     {
         Texts texts;
         for (int row = 0; row < List().RowCount(); ++row)
-            texts.push_back(List().model()->index(row, column).data().toString().toStdString());
+            texts.push_back(platform::TextPath(List().model()->index(row, column).data().toString()));
         return texts;
     }
 };

@@ -5,6 +5,10 @@
 
 #include <QComboBox>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -145,6 +149,47 @@ TEST_F(FileListTest, AListThatCannotBeReadIsMovedAsideNotWrittenOver)
     dialog.reset();
     EXPECT_EQ(platform::ReadFile(folder / "Tarnwick.ini.unreadable"), list);
     EXPECT_THAT(platform::ReadFile(folder / "Tarnwick.ini"), testing::Optional(HasSubstr("nCount=0")));
+}
+
+TEST_F(FileListTest, AListThatHoldsNoListIsKeptAsideAndAnEmptyOneIsNot)
+{
+    const std::string damaged = RandomBytes(4096);
+    WriteFile(folder / "Tarnwick.ini", damaged);
+    Open();
+    dialog.reset();
+    EXPECT_EQ(platform::ReadFile(folder / "Tarnwick.ini.unreadable"), damaged);
+
+    std::filesystem::remove(folder / "Tarnwick.ini.unreadable");
+    Open();
+    dialog.reset();
+    EXPECT_FALSE(platform::PathExists(folder / "Tarnwick.ini.unreadable"));
+    EXPECT_THAT(platform::ReadFile(folder / "Tarnwick.ini"), testing::Optional(HasSubstr("nCount=0")));
+}
+
+TEST_F(FileListTest, AListThatCannotBeSavedAtExitIsToldWhy)
+{
+    Open(Texts{File("a.flv")});
+    // As good as a full disk for the list, which is longer.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    dialog.reset();
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THAT(user.TakeMessages(), ElementsAre(std::string(strings::kListNotSaved) + "\n\n" +
+                                                 folder / "Tarnwick.ini" + ": " + std::strerror(EFBIG)));
+}
+
+TEST_F(FileListTest, AnOutputFolderWhoseNameIsNotTextIsKeptByteForByte)
+{
+    const std::string odd = folder / "out \xff\xfe/";
+    Open(Texts{"/x/a.flv"});
+    TypeOutput(0, odd + "a.wmv");
+    EXPECT_EQ(platform::TextPath(OutputField().text()), odd + "a.wmv");
+    Click("Set default folder");
+    EXPECT_TRUE(platform::IsFolder(odd));
+    Open(Texts{"/x/b.flv"});
+    EXPECT_THAT(Outputs(), ElementsAre(odd + "b.wmv"));
 }
 
 TEST_F(FileListTest, DamagedSettingsStillStart)

@@ -257,7 +257,8 @@ TEST(Kestrune, WithoutTheRightToCaptureItSaysSoAndEnds)
 {
     UserSession session;
     std::filesystem::remove(session.suite / "Site.ini");
-    support::Run({"chown", "-R", std::to_string(UserSession::kUser), platform::HomeFolder()});
+    // The suite is the user's, as installed, so that only the capture is refused.
+    support::Run({"chown", "-R", std::to_string(UserSession::kUser), platform::HomeFolder(), session.suite.Path()});
     ChildProcess kestrune({"setpriv", "--reuid", std::to_string(UserSession::kUser), session.suite / "Kestrune"});
 
     // The saved adapter does not open, so another is looked for first.

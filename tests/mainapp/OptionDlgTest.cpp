@@ -154,6 +154,17 @@ TEST_F(OptionDlgTest, BrowsingChoosesTheLocation)
     EXPECT_EQ(m_settings.Location, chosen.Path());
 }
 
+TEST_F(OptionDlgTest, ALocationWhoseNameIsNotTextIsKeptByteForByte)
+{
+    for (const std::string& location : {m_folder / "dl_\xff\xfe/", m_folder / "made \xc3\xa9\xed\xa0\x80/"}) {
+        m_settings.Location = location;
+        Open(1);
+        ASSERT_TRUE(Accept()) << location;
+        EXPECT_EQ(m_settings.Location, location);
+        EXPECT_TRUE(platform::IsFolder(location));
+    }
+}
+
 TEST_F(OptionDlgTest, AutoDetectReplacesTheSavedAdapter)
 {
     const NetworkNamespace network;

@@ -1,4 +1,5 @@
 #include "platform/core/Paths.h"
+#include "resources/mainapp/Strings.h"
 #include "tests/mainapp/MainDlgFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ErrorOutput.h"
@@ -112,24 +113,79 @@ TEST_F(Persistence, AnUntidyTaskFileLosesNothingThatCounts)
     EXPECT_EQ(ReadTaskList(TaskFile()).size(), 4u);
 }
 
-TEST_F(Persistence, AFailedSaveOfTheListIsRepeatedUntilItWorksAndSaysWhy)
+// As good as a full disk for the list, which is longer than the limit.
+void LimitFileSize(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(Persistence, AFailedSaveOfTheListIsRepeatedUntilItWorksAndToldOnceUntilThen)
 {
     const support::Nginx server;
     Open();
     dialog->Settings().AutoDownload = false;
-    ErrorOutput errors;
-    // As good as a full disk for the list, which is longer.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{10, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string message =
+        std::string(strings::kTaskListNotSaved) + "\n\n" + TaskFile() + ": " + std::strerror(EFBIG);
+    const auto boxes = [&] {
+        std::vector<std::string> texts;
+        for (const QMessageBox* box : dialog->findChildren<QMessageBox*>())
+            texts.push_back(box->text().toStdString());
+        return texts;
+    };
+    const auto tries = [](ErrorOutput& errors) {
+        int count = 0;
+        for (std::size_t at = 0; (at = errors.Text().find("Cannot save", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    };
 
-    Capture(server.Url("/a.flv"));
-    const bool told = WaitUntil([&] { return errors.Text().find("Kestrune.ini") != std::string::npos; });
-    limit.rlim_cur = RLIM_INFINITY;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    ASSERT_TRUE(told);
-    EXPECT_THAT(errors.Text(), HasSubstr(std::strerror(EFBIG)));
-    EXPECT_TRUE(WaitUntil([&] { return ReadTaskList(TaskFile()).size() == 1; }));
+    for (const char* name : {"/a.flv", "/b.flv"}) {
+        ErrorOutput errors;
+        LimitFileSize(10);
+        Capture(server.Url(name));
+        const bool retried = WaitUntil([&] { return tries(errors) >= 2; });
+        LimitFileSize(RLIM_INFINITY);
+        ASSERT_TRUE(retried);
+        EXPECT_THAT(errors.Text(), HasSubstr("Kestrune.ini: " + std::string(std::strerror(EFBIG))));
+        EXPECT_THAT(boxes(), ElementsAre(message));
+        EXPECT_TRUE(WaitUntil([&] { return ReadTaskList(TaskFile()).size() == (name[1] == 'a' ? 1u : 2u); }));
+        // Told again after a save has worked.
+        delete dialog->findChild<QMessageBox*>();
+    }
+}
+
+TEST_F(Persistence, AListThatCannotBeSavedAtExitIsToldWhy)
+{
+    support::DialogUser user;
+    Open();
+    LimitFileSize(10);
+    dialog.reset();
+    LimitFileSize(RLIM_INFINITY);
+    EXPECT_THAT(user.TakeMessages(), ElementsAre(std::string(strings::kTaskListNotSaved) + "\n\n" + TaskFile() + ": " +
+                                                 std::strerror(EFBIG)));
+}
+
+TEST_F(Persistence, FilesThatHoldNoListAreKeptAsideAndAnEmptyListIsNot)
+{
+    const std::string settings = platform::ConfigFolder() + "Orvanel/Kestrune.conf";
+    const std::string damaged = support::RandomBytes(4096);
+    for (const std::string& path : {TaskFile(), settings})
+        support::WriteFile(path, damaged);
+    Open();
+    EXPECT_EQ(dialog->Settings().MaxTasks, 5u);
+    dialog.reset();
+    for (const std::string& path : {TaskFile(), settings}) {
+        EXPECT_EQ(platform::ReadFile(path + ".unreadable"), damaged) << path;
+        std::filesystem::remove(path + ".unreadable");
+    }
+
+    Open();
+    dialog.reset();
+    for (const std::string& path : {TaskFile(), settings})
+        EXPECT_FALSE(platform::PathExists(path + ".unreadable")) << path;
+    EXPECT_EQ(platform::ReadFile(TaskFile()), "[Task Count]\nnCount=0\n");
 }
 
 TEST_F(Persistence, ListsThatCannotBeReadAreMovedAsideNotWrittenOver)

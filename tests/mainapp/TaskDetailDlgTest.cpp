@@ -16,12 +16,15 @@ namespace {
 using testing::ElementsAre;
 using Mode = CTaskDetailDlg::Mode;
 
+// A folder's name need not be UTF-8, and the path must come back from the fields as it went in.
+constexpr char kDownloads[] = "videos \xff\xfe/";
+
 class TaskDetailDlgTest : public testing::Test {
 protected:
     void Open(Mode mode = Mode::NewTask, TaskRecord record = {})
     {
         m_record = std::move(record);
-        m_dialog.emplace(nullptr, m_record, mode, m_folder / "videos/").show();
+        m_dialog.emplace(nullptr, m_record, mode, m_folder / kDownloads).show();
     }
 
     QLineEdit& Field(const QString& label) const { return support::Child<QLineEdit>(*m_dialog, label); }
@@ -44,7 +47,7 @@ TEST_F(TaskDetailDlgTest, StaysOpenUntilTheServerKnowsTheFile)
 {
     const support::Nginx server;
     Open();
-    EXPECT_TRUE(platform::IsFolder(m_folder / "videos"));
+    EXPECT_TRUE(platform::IsFolder(m_folder / kDownloads));
     Fill("FLV URL:", server.Url("/a.flv "));
     Press("OK");
     std::vector<std::string> messages;
@@ -55,7 +58,7 @@ TEST_F(TaskDetailDlgTest, StaysOpenUntilTheServerKnowsTheFile)
     Press("OK");
     ASSERT_TRUE(IsAccepted());
     EXPECT_EQ(m_record.InputFilePath, url);
-    EXPECT_EQ(m_record.OutputFilePath, m_folder / "videos/new flv file.flv");
+    EXPECT_EQ(m_record.OutputFilePath, m_folder / kDownloads + "new flv file.flv");
     EXPECT_EQ(m_record.FileSize, 1234);
 }
 

@@ -76,8 +76,9 @@ protected:
 TEST_F(Lumbrel, PlaysAListWithPictureAndSoundAndEndsByItself)
 {
     const support::SoundServer server;
-    ChildProcess player(WithList({support::MakeClip(folder / "my videos/a -s.flv", {.seconds = 5, .toneHertz = 500}),
-                                  support::MakeClip(folder / "b.flv", {.toneHertz = 1500})}));
+    ChildProcess player(
+        WithList({support::MakeClip(folder / "my videos \xff\xfe/a -s.flv", {.seconds = 5, .toneHertz = 500}),
+                  support::MakeClip(folder / "b.flv", {.toneHertz = 1500})}));
     const Area window = desktop.FindWindow("Lumbrel");
     // Two pictures might be the logo and a still frame.
     std::set<std::string> pictures;

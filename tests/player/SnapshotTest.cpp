@@ -7,6 +7,7 @@
 #include "tests/support/Wait.h"
 #include "tests/support/Widgets.h"
 
+#include <QLabel>
 #include <gmock/gmock.h>
 
 #include <sys/resource.h>
@@ -69,6 +70,17 @@ TEST_F(Snapshot, AFailedWriteIsReportedAndLeavesTheEarlierPicture)
     EXPECT_TRUE(support::WaitUntil([&] { return user.TakeMessages() == std::vector{"Get Snapshot failed!"s}; }));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(platform::ReadFile(path), "earlier");
+}
+
+TEST_F(Snapshot, IsShownFromAPicturesFolderWhoseNameIsNotText)
+{
+    const std::string pictures = platform::HomeFolder() + "Bilder \xff\xfe/";
+    ASSERT_TRUE(platform::CreateFolder(pictures));
+    support::WriteFile(platform::ConfigFolder() + "user-dirs.dirs", "XDG_PICTURES_DIR=\"" + pictures + "\"\n");
+    Play({.seconds = 60, .frameRate = 2});
+    const CSnapshotDlg dialog(nullptr, *graph);
+    EXPECT_TRUE(platform::IsFile(pictures + "wd.bmp"));
+    EXPECT_FALSE(dialog.findChild<QLabel*>()->pixmap().isNull());
 }
 
 TEST_F(Snapshot, OnlyUncompressedPixelsAreWritten)
