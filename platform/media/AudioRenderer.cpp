@@ -28,8 +28,7 @@ Filter CreateAudioRenderer()
     // Gaps are filled with silence, and the sound keeps its pitch at any rate. Feeding the server every 40 ms, not
     // every 10, saves most of the wake-ups.
     Filter renderer = CreateChain(
-        (std::string("audioconvert ! audio/x-raw, format=") + (G_BYTE_ORDER == G_LITTLE_ENDIAN ? "S16LE" : "S16BE") +
-         ", layout=interleaved ! " + kSoundInStep +
+        (std::string("audioconvert ! ") + kSoundInStep +
          (HasSoundOutput(kServerAnswerTime) ? " ! scaletempo ! audioconvert ! pulsesink name=sound latency-time=40000"
                                             : " ! fakesink name=sound sync=true"))
             .c_str());

@@ -14,10 +14,9 @@ constexpr float kFullScale = 1 << (AudioFormat::kBitsPerSample - 1);
 class AudioTrack : public Track {
 public:
     explicit AudioTrack(const AudioFormat& format)
-        : Track(Format("audioconvert dithering=none ! audioresample ! audio/x-raw, format=%s, layout=interleaved, "
-                       "rate=%d, channels=%d ! %s",
-                       G_BYTE_ORDER == G_LITTLE_ENDIAN ? "S16LE" : "S16BE", format.sampleRate, format.channels,
-                       kSoundInStep),
+        // In step before the resampler, which would take the stamps' jitter for breaks and lose samples at each.
+        : Track(Format("audioconvert dithering=none ! %s ! audioresample ! audio/x-raw, rate=%d, channels=%d",
+                       kSoundInStep, format.sampleRate, format.channels),
                 AV_CODEC_ID_WMAV2),
           m_format(format)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Handle.h"
 
+#include <gst/audio/audio-format.h>
 #include <gst/gst.h>
 
 // Filters are GStreamer's elements, pins their pads, and media types their caps.
@@ -25,10 +26,12 @@ enum class MajorType { Audio, Video };
 // Files time their sound in whole milliseconds, and some writers round the times to a frame of the picture, so only a
 // leap longer than such a frame is a gap.
 inline constexpr GstClockTime kSoundGap = 110 * GST_MSECOND;
-// Keeps 16-bit interleaved sound in step with its stamps, once KeepSoundInStep has been called on the chain that holds
-// it: a slow drift is taken up by stretching the sound slightly, and only a gap is filled with silence.
+// Makes sound 16-bit interleaved, and keeps it in step with its stamps once KeepSoundInStep has been called on the
+// chain that holds it: the samples are the clock, a steady drift of the stamps is taken up by stretching the sound
+// slightly, and only a gap is filled with silence.
 inline constexpr const char* kSoundInStepName = "instep";
-inline constexpr const char* kSoundInStep = "identity name=instep ! audiorate tolerance=110000000";
+inline constexpr const char* kSoundInStep = "audio/x-raw, format=" GST_AUDIO_NE(
+    S16) ", layout=interleaved ! identity name=instep ! audiorate tolerance=110000000";
 void KeepSoundInStep(GstElement* chain);
 
 // Comes before any other use of the media libraries.

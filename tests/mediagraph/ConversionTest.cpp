@@ -203,29 +203,58 @@ TEST_F(ConversionTest, DamageUpToTheEndEndsTheFile)
     EXPECT_NEAR(Convert(m_folder / "damaged.flv").seconds, 5, 0.2);
 }
 
-// Some writers round the times of sound to a frame of the picture, which must not break it up. Nor may stamps that run
-// ahead of the samples, as a recorder's clock drifts: such sound is stretched a little. Nor may a broadcast's change of
-// its sound's rate and channels.
+FlvEdit RoundedSoundStamps(std::uint32_t grid)
+{
+    return [grid](FlvFile& file) {
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Audio)
+                tag.milliseconds = (tag.milliseconds + grid / 2) / grid * grid;
+        }
+    };
+}
+
+// A tone of 1 kHz and one of 12 kHz.
+Clip WithTreble(Clip clip)
+{
+    clip.toneHertz = 1000;
+    clip.options.insert(clip.options.begin(),
+                        {"-af", "aeval=val(0)+0.125*sin(2*PI*12000*t),aformat=channel_layouts=mono"});
+    return clip;
+}
+
+// Some writers round the times of sound to a frame of the picture, or stamp it unevenly, which must neither break it up
+// nor change its pitch. Nor may stamps that run ahead of the samples, as a recorder's clock drifts: such sound is
+// stretched a little, at one rate, and keeps its treble. Nor may a broadcast's change of its sound's rate and channels.
 TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
 {
     const struct {
+        const char* name;
         Clip clip;
-        std::uint32_t grid;
-        double silence;
-        bool drifts = false;
+        FlvEdit stamps;
+        // How much longer than the samples the stamps last.
+        double drift = 0;
+        double silence = 0;
         bool changes = false;
     } cases[] = {
-        {{.audioCodec = "aac"}, 100, 0},
-        {{.audioCodec = "adpcm_swf", .sampleRate = 22050, .channels = 1}, 67, 0},
-        {{.audioCodec = "nellymoser", .sampleRate = 22050, .channels = 1}, 100, 0},
-        {{.audioCodec = "aac"}, 0, 1},
-        {FastClock({.audioCodec = "aac", .seconds = 40}), 0, 0, true},
-        {FastClock({.seconds = 40}), 0, 0, true},
-        {{.audioCodec = "aac"}, 0, 0, false, true},
+        {"AAC rounded to 100 ms", {.audioCodec = "aac"}, RoundedSoundStamps(100)},
+        {"ADPCM rounded to 67 ms",
+         {.audioCodec = "adpcm_swf", .sampleRate = 22050, .channels = 1},
+         RoundedSoundStamps(67)},
+        {"Nellymoser rounded to 100 ms",
+         {.audioCodec = "nellymoser", .sampleRate = 22050, .channels = 1},
+         RoundedSoundStamps(100)},
+        {"a second missing", {.audioCodec = "aac"}, {}, 0, 1},
+        {"AAC drifting", FastClock({.audioCodec = "aac", .seconds = 40}), FastSoundStamps(), kClockDrift - 1},
+        {"MP3 drifting", FastClock({.seconds = 40}), FastSoundStamps(), kClockDrift - 1},
+        {"treble drifting", FastClock(WithTreble({.seconds = 30})), FastSoundStamps(), kClockDrift - 1},
+        {"rate and channels change", {.audioCodec = "aac"}, {}, 0, 0, true},
+        {"clean MP3", {.seconds = 30}, {}},
+        {"MP3 stamped 26 ms apart", {.seconds = 30}, SoundStampedEvery(26), kStampedMp3Drift},
+        {"stamps off by up to 12 ms", {.seconds = 30}, JitteredSoundStamps(12)},
+        {"stamps jump 74 ms ahead", {.seconds = 30}, SoundJumpsAhead(74)},
     };
-    for (auto [clip, grid, silence, drifts, changes] : cases) {
-        SCOPED_TRACE(clip.audioCodec + " " + std::to_string(grid) + (drifts ? " drifting" : "") +
-                     (changes ? " changing" : ""));
+    for (auto [name, clip, stamps, drift, silence, changes] : cases) {
+        SCOPED_TRACE(name);
         clip.seconds = std::max(clip.seconds, 6.0);
         const std::string original = Make(clip);
         std::vector<FlvTag> later;
@@ -252,15 +281,11 @@ TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
             std::erase_if(file.tags, [&](const FlvTag& tag) {
                 return silence > 0 && tag.kind == FlvTag::Audio && tag.milliseconds >= 2000 && tag.milliseconds < 3000;
             });
-            for (FlvTag& tag : file.tags) {
-                if (grid > 0 && tag.kind == FlvTag::Audio)
-                    tag.milliseconds = (tag.milliseconds + grid / 2) / grid * grid;
-            }
-            if (drifts)
-                FastSoundStamps()(file);
+            if (stamps)
+                stamps(file);
         });
         const double seconds = Convert(source, ProfileNamed("Compact video")).seconds;
-        EXPECT_NEAR(seconds, StreamsEnd(original) * (drifts ? kClockDrift : 1), 0.2);
+        EXPECT_NEAR(seconds, StreamsEnd(original) * (1 + std::max(drift, 0.0)), 0.2);
         // The encoder's first and last frames are padded with silence.
         const std::string log = support::Run({"ffmpeg", "-nostdin", "-nostats", "-i", m_output, "-af",
                                               "silencedetect=n=-40dB:d=0.005", "-f", "null", "-"});
@@ -278,6 +303,15 @@ TEST_F(ConversionTest, SoundIsUnbrokenByRoundedTimesAndFilledWhereItIsMissing)
         EXPECT_NEAR(heard, silence, 0.1);
         if (silence == 0) {
             EXPECT_LE(longest, 0.02);
+        }
+        if (!changes) {
+            constexpr int kRate = 44100;
+            EXPECT_EQ(PitchFaults(PitchEachSecond(DecodeSound(m_output, kRate), kRate), clip.toneHertz,
+                                  std::abs(drift) + 0.001),
+                      "");
+        }
+        if (clip.toneHertz == 1000) {
+            EXPECT_NEAR(TrebleLevel(m_output), TrebleLevel(original), 1);
         }
     }
 }

@@ -219,7 +219,9 @@ FlvEdit ShownLater(std::uint32_t milliseconds)
 Clip FastClock(Clip clip)
 {
     const auto filter = std::ranges::find(clip.options, "-af");
-    const std::string tempo = platform::Format("atempo=%.3f", kClockDrift);
+    // Sampled by a clock that runs slow, the sound is higher and shorter.
+    const std::string tempo =
+        platform::Format("asetrate=%d*%.3f,aresample=%d", clip.sampleRate, kClockDrift, clip.sampleRate);
     if (filter == clip.options.end())
         clip.options.insert(clip.options.end(), {"-af", tempo});
     else
@@ -233,6 +235,41 @@ FlvEdit FastSoundStamps()
         for (FlvTag& tag : file.tags) {
             if (tag.kind == FlvTag::Audio)
                 tag.milliseconds = static_cast<std::uint32_t>(std::lround(tag.milliseconds * kClockDrift));
+        }
+    };
+}
+
+FlvEdit SoundStampedEvery(std::uint32_t milliseconds)
+{
+    return [milliseconds](FlvFile& file) {
+        std::uint32_t next = 0;
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Audio) {
+                tag.milliseconds = next;
+                next += milliseconds;
+            }
+        }
+    };
+}
+
+FlvEdit JitteredSoundStamps(int milliseconds)
+{
+    return [milliseconds](FlvFile& file) {
+        std::mt19937 generator(3);
+        std::uniform_int_distribution<int> jitter(-milliseconds, milliseconds);
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Audio && tag.milliseconds > static_cast<std::uint32_t>(milliseconds))
+                tag.milliseconds += jitter(generator);
+        }
+    };
+}
+
+FlvEdit SoundJumpsAhead(std::uint32_t milliseconds)
+{
+    return [milliseconds](FlvFile& file) {
+        for (FlvTag& tag : file.tags) {
+            if (tag.kind == FlvTag::Audio && tag.milliseconds >= 5000)
+                tag.milliseconds += milliseconds;
         }
     };
 }

@@ -40,13 +40,22 @@ std::string MakeVp6Clip(const std::string& path, bool alpha, bool metadata = tru
 // stamp on is left.
 FlvEdit RestartedClock(std::size_t tags, std::uint32_t milliseconds);
 
-// A tone whose samples last 0.6 % less than its stamps, as a recorder's clock drifts. Its stamps end after `seconds`.
+// A tone whose samples last 0.6 % less than its stamps, as where a recorder's sound card runs slow. Its stamps end
+// after `seconds`.
 Clip FastClock(Clip clip);
 inline constexpr double kClockDrift = 1.006;
 FlvEdit FastSoundStamps();
 
 // Has each H.264 picture shown later than it is decoded, by as much as stated.
 FlvEdit ShownLater(std::uint32_t milliseconds);
+
+// Sound stamps as recorders write them: whole milliseconds apart whatever the frames last; off by up to `milliseconds`
+// either way at random; or jumping ahead once, at 5 s.
+FlvEdit SoundStampedEvery(std::uint32_t milliseconds);
+FlvEdit JitteredSoundStamps(int milliseconds);
+FlvEdit SoundJumpsAhead(std::uint32_t milliseconds);
+// How much longer than the samples MP3 frames of 26.12 ms stamped 26 ms apart last.
+inline constexpr double kStampedMp3Drift = 26 / (1152 / 44.1) - 1;
 
 struct Flaw {
     const char* name;

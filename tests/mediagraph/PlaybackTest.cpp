@@ -367,6 +367,42 @@ TEST_F(PlaybackTest, FlawedFilesKeepTheirLengthAndStep)
     }
 }
 
+struct SoundStamps {
+    const char* name;
+    Clip clip;
+    FlvEdit edit;
+    // How much longer than the samples the stamps last.
+    double drift = 0;
+};
+
+const SoundStamps kSoundStamps[] = {
+    {"exact", {.seconds = 20}, [](FlvFile&) {}},
+    {"MP3 frames 26 ms apart", {.seconds = 20}, SoundStampedEvery(26), kStampedMp3Drift},
+    {"off by up to 12 ms", {.seconds = 20}, JitteredSoundStamps(12)},
+    {"jumping 74 ms ahead", {.seconds = 20}, SoundJumpsAhead(74)},
+    {"drifting", FastClock({.seconds = 20, .toneHertz = 1000}), FastSoundStamps(), kClockDrift - 1},
+};
+
+class SoundStampTest : public PlaybackTest, public testing::WithParamInterface<SoundStamps> {};
+INSTANTIATE_TEST_SUITE_P(, SoundStampTest, testing::ValuesIn(kSoundStamps), [](const auto& row) {
+    std::string name = row.param.name;
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
+
+// Stamps that stray leave the pitch as it was, and only a drift changes it, steadily and by no more.
+TEST_P(SoundStampTest, LeaveThePitchUnlessTheyDrift)
+{
+    const SoundServer server;
+    const auto& [name, clip, edit, drift] = GetParam();
+    const MediaGraphPtr graph = OpenPlayback(EditFlv(Make(clip), m_folder / "stamped.flv", edit));
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(RunToEnd(*graph), EC_COMPLETE);
+    ASSERT_TRUE(WaitUntil([&] { return server.SecondsOfSound() > clip.seconds - 1; }));
+    EXPECT_EQ(PitchFaults(server.PitchEachSecond(), clip.toneHertz, std::abs(drift) + 0.001), "");
+}
+
 // Its length is told once the reading meets the restart, and playback goes on to the end of what follows it.
 TEST_F(PlaybackTest, ARecordingWhoseClockRestartedPlaysWhole)
 {

@@ -149,6 +149,81 @@ std::string DecodingErrors(const std::vector<std::string>& paths)
     return ffmpeg.Output();
 }
 
+std::vector<std::int16_t> DecodeSound(const std::string& path, int sampleRate)
+{
+    const std::string bytes = Run({"ffmpeg", "-nostdin", "-v", "quiet", "-i", "file:" + path, "-af", "lowpass=f=3000",
+                                   "-ac", "1", "-ar", std::to_string(sampleRate), "-f", "s16le", "-"});
+    std::vector<std::int16_t> sound(bytes.size() / 2);
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        sound[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) | bytes[2 * i + 1] << 8);
+    return sound;
+}
+
+std::vector<double> PitchEachSecond(std::span<const std::int16_t> sound, int sampleRate)
+{
+    std::vector<double> pitches;
+    for (; sound.size() >= static_cast<std::size_t>(sampleRate); sound = sound.subspan(sampleRate)) {
+        const std::span<const std::int16_t> second = sound.first(sampleRate);
+        const int loudest = std::abs(std::ranges::max(second, std::less(), [](int value) { return std::abs(value); }));
+        // Where the tone rises through 0, between samples, after it has been well below.
+        std::vector<double> rises;
+        bool low = false;
+        for (std::size_t i = 1; i < second.size(); ++i) {
+            low = low || second[i] < -loudest / 4;
+            if (low && second[i - 1] < 0 && second[i] >= 0) {
+                rises.push_back(static_cast<double>(i - 1) +
+                                static_cast<double>(second[i - 1]) / (second[i - 1] - second[i]));
+                low = false;
+            }
+        }
+        std::vector<double> periods;
+        for (std::size_t i = 1; i < rises.size(); ++i)
+            periods.push_back(rises[i] - rises[i - 1]);
+        double pitch = 0;
+        if (!periods.empty() && loudest > 300) {
+            std::vector<double> sorted = periods;
+            std::ranges::nth_element(sorted, sorted.begin() + sorted.size() / 2);
+            const double typical = sorted[sorted.size() / 2];
+            double kept = 0;
+            double count = 0;
+            for (const double period : periods) {
+                if (std::abs(period / typical - 1) < 0.05) {
+                    kept += period;
+                    ++count;
+                }
+            }
+            pitch = kept > sampleRate / 2.0 ? count * sampleRate / kept : 0;
+        }
+        pitches.push_back(pitch);
+    }
+    return pitches;
+}
+
+std::string PitchFaults(const std::vector<double>& pitches, double hertz, double most)
+{
+    const auto first = std::ranges::find_if(pitches, [](double pitch) { return pitch > 0; });
+    const auto last = std::find_if(pitches.rbegin(), pitches.rend(), [](double pitch) { return pitch > 0; }).base();
+    std::string faults;
+    for (auto second = first + 1; first != pitches.end() && second < last - 1; ++second) {
+        const bool off = *second > 0 && std::abs(*second / hertz - 1) > most;
+        const bool unsteady = *second > 0 && second[-1] > 0 && std::abs(*second / second[-1] - 1) > 0.001;
+        if (off || unsteady)
+            faults += Format("%s at %d s: %.1f Hz; ", off ? "off" : "unsteady", int(second - pitches.begin()), *second);
+    }
+    return faults;
+}
+
+double TrebleLevel(const std::string& path)
+{
+    const auto volume = [&](const std::string& filter) {
+        const std::string log = Run({"ffmpeg", "-nostdin", "-nostats", "-i", "file:" + path, "-af",
+                                     filter + ",volumedetect", "-f", "null", "-"});
+        const std::string_view label = "mean_volume: ";
+        return std::strtod(log.c_str() + log.rfind(label) + label.size(), nullptr);
+    };
+    return volume("highpass=f=6000:p=2,highpass=f=6000:p=2") - volume("lowpass=f=3000:p=2,lowpass=f=3000:p=2");
+}
+
 std::string DecodeFrame(const std::string& path, double seconds)
 {
     return Run({"ffmpeg", "-nostdin", "-v", "quiet", "-i", "file:" + path, "-ss", Format("%.3f", seconds), "-frames:v",

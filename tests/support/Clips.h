@@ -2,7 +2,9 @@
 
 #include "tests/support/ChildProcess.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,17 @@ MediaFacts Probe(const std::string& path);
 std::string DecodingErrors(const std::string& path);
 // The same in one run, since starting ffmpeg takes longer than decoding a short file.
 std::string DecodingErrors(const std::vector<std::string>& paths);
+
+// A file's sound below 3 kHz, mixed to one channel, as ffmpeg decodes it.
+std::vector<std::int16_t> DecodeSound(const std::string& path, int sampleRate);
+// The pitch of the tone in each whole second of sound, from the length of its periods, where a break spoils none but
+// its own; 0 where less than half the second holds the tone.
+std::vector<double> PitchEachSecond(std::span<const std::int16_t> sound, int sampleRate);
+// The seconds, but the first and the last of the tone, whose pitch is off by more than `most`, or differs by more than
+// 0.1 % from the second before; empty where there is no fault.
+std::string PitchFaults(const std::vector<double>& pitches, double hertz, double most);
+// How much the treble above 6 kHz is louder than the sound below 3 kHz, in dB.
+double TrebleLevel(const std::string& path);
 
 // The frame at a time of a clip, or a picture file, as B, G, R, A bytes with the top row first.
 std::string DecodeFrame(const std::string& path, double seconds = 0);

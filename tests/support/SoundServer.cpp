@@ -2,6 +2,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Text.h"
+#include "tests/support/Clips.h"
 #include "tests/support/Wait.h"
 
 #include <complex>
@@ -110,6 +111,11 @@ double SoundServer::SecondsOfSound() const
 double SoundServer::SecondsOfTone(int hertz) const
 {
     return SecondsWhere(Recording(), [hertz](Block block) { return PowerAt(block, hertz) > Power(block) / 2; });
+}
+
+std::vector<double> SoundServer::PitchEachSecond() const
+{
+    return support::PitchEachSecond(Recording(), kSampleRate);
 }
 
 std::vector<std::int16_t> SoundServer::Recording() const

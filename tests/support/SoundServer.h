@@ -30,6 +30,8 @@ public:
     // For how long so far the sink has played anything but silence, and for how long mainly this tone.
     double SecondsOfSound() const;
     double SecondsOfTone(int hertz) const;
+    // The pitch of the tone in each second of the recording.
+    std::vector<double> PitchEachSecond() const;
 
 private:
     std::vector<std::int16_t> Recording() const;
