@@ -210,7 +210,7 @@ bool FlvClock::Follow(std::int64_t stamp, std::int64_t expected, const Ahead& ah
     return true;
 }
 
-std::int64_t FlvTimeline::Place(FlvStream stream, std::int64_t stamp, const FlvClock::Ahead& ahead)
+std::int64_t FlvTimeline::Place(FlvStream stream, std::int64_t stamp, const Ahead& ahead)
 {
     const int slot = Slot(stream);
     const auto restart = [&](std::int64_t restamp, std::int64_t reached) {
@@ -219,15 +219,23 @@ std::int64_t FlvTimeline::Place(FlvStream stream, std::int64_t stamp, const FlvC
             m_restart->followed[slot] = true;
             return std::max(m_restart->offset, reached - restamp);
         }
-        for (const FlvClock& clock : m_clocks) {
-            if (clock.Started())
-                reached = std::max(reached, clock.Time() + clock.Step());
+        // Where the other stream restarts alike, both go on so that neither goes back and each keeps its place
+        // against the other, as they were recorded.
+        std::int64_t offset = reached - restamp;
+        for (const FlvStream other : {FlvStream::Audio, FlvStream::Video}) {
+            const FlvClock& clock = m_clocks[Slot(other)];
+            if (other == stream || !clock.Started())
+                continue;
+            const std::optional<std::int64_t> next = ahead(other, 0);
+            const bool alike = next && std::abs(*next - restamp) <= kLeapMilliseconds;
+            offset = std::max(offset, clock.Time() + clock.Step() - (alike ? *next : restamp));
         }
-        m_restart = Restart{.stamp = restamp, .offset = reached - restamp};
+        m_restart = Restart{.stamp = restamp, .offset = offset};
         m_restart->followed[slot] = true;
         return m_restart->offset;
     };
-    return m_clocks[slot].Place(stamp, ahead, restart);
+    return m_clocks[slot].Place(
+        stamp, [&](std::size_t n) { return ahead(stream, n); }, restart);
 }
 
 FlvStreamReader::FlvStreamReader(std::shared_ptr<const FlvFile> file, FlvStream stream, std::uint64_t limit)
@@ -253,7 +261,10 @@ std::optional<FlvStreamReader::Placed> FlvStreamReader::Advance()
         const FlvTimeline before = m_timeline;
         const FlvStream stream = current.stream;
         const std::int64_t time =
-            m_timeline.Place(stream, current.stamp, [&](std::size_t n) { return Ahead(stream, n); });
+            current.media                        ? m_timeline.Place(stream, current.stamp,
+                                                                    [this](FlvStream other, std::size_t n) { return Ahead(other, n); })
+            : m_timeline.Clock(stream).Started() ? m_timeline.Clock(stream).Time()
+                                                 : Ahead(stream, 0).value_or(current.stamp);
         const FlvClock& clock = m_timeline.Clock(stream);
         if (clock.Offset() != before.Clock(stream).Offset())
             m_file->Restarted(stream, clock);
@@ -279,7 +290,7 @@ std::optional<std::int64_t> FlvStreamReader::Ahead(FlvStream stream, std::size_t
     for (std::size_t i = 0;; ++i) {
         if (i == m_ahead.size() && !NextHeader())
             return std::nullopt;
-        if (m_ahead[i].stream == stream && n-- == 0)
+        if (m_ahead[i].stream == stream && m_ahead[i].media && n-- == 0)
             return m_ahead[i].stamp;
     }
 }
@@ -302,8 +313,10 @@ bool FlvStreamReader::NextHeader()
             continue;
         Header found{stream, offset, header.milliseconds, header.size,
                      stream == FlvStream::Audio || frameType == kKeyFrame};
-        if (stream == FlvStream::Video && CodecOf(stream, start) == codec::kH264 && start.size() == 5 &&
-            static_cast<std::uint8_t>(start[1]) == codec::kFramePacket) {
+        const std::uint8_t codec = CodecOf(stream, start);
+        if (codec == (stream == FlvStream::Audio ? codec::kAac : codec::kH264))
+            found.media = start.size() > 1 && static_cast<std::uint8_t>(start[1]) == codec::kFramePacket;
+        if (stream == FlvStream::Video && codec == codec::kH264 && start.size() == 5 && found.media) {
             constexpr std::int32_t kSignBit = 1 << 23;
             const auto raw = static_cast<std::int32_t>(BigEndian(start.substr(2, 3)));
             found.shownAfter =

@@ -92,7 +92,10 @@ private:
 // only one does, that one goes on from there.
 class FlvTimeline {
 public:
-    std::int64_t Place(FlvStream stream, std::int64_t stamp, const FlvClock::Ahead& ahead);
+    // The stamp of a stream's tag after the next `n`.
+    using Ahead = std::function<std::optional<std::int64_t>(FlvStream stream, std::size_t n)>;
+
+    std::int64_t Place(FlvStream stream, std::int64_t stamp, const Ahead& ahead);
     const FlvClock& Clock(FlvStream stream) const { return m_clocks[Slot(stream)]; }
 
 private:
@@ -131,6 +134,9 @@ private:
         bool keyFrame = false;
         // By how much an H.264 picture is shown after it is decoded.
         std::int64_t shownAfter = 0;
+        // Whether it holds sound or a picture, rather than a codec's setup or the end of its sequence, whose stamps say
+        // nothing of the stream's pace.
+        bool media = true;
     };
     struct Placed {
         Header header;
