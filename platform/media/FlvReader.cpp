@@ -57,12 +57,6 @@ std::uint32_t BigEndian(std::string_view bytes)
     return value;
 }
 
-std::uint8_t CodecOf(FlvStream stream, std::string_view body)
-{
-    const auto byte = body.empty() ? 0 : static_cast<std::uint8_t>(body[0]);
-    return stream == FlvStream::Audio ? byte >> 4 : byte & 0x0f;
-}
-
 struct TagHeader {
     std::uint8_t type = 0;
     std::uint32_t size = 0;
@@ -103,16 +97,19 @@ bool Vouched(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t at, TagHeade
     // A file may be cut off after the data.
     if (after.size() < kTrailerSize || BigEndian(after.substr(0, kTrailerSize)) == kHeaderSize + header.size)
         return true;
-    for (int n = 0; n < following; ++n) {
+    for (int n = 1;; ++n) {
+        if (n > following)
+            return false;
         if (after.size() < kTrailerSize + kHeaderSize)
             return true;
         const auto next = ParseHeader(after.substr(kTrailerSize));
         if (!next || !fits(end, *next))
             return false;
+        if (n == following)
+            return true;
         end = EndOf(end, *next);
         after = bytes.Glance(end - kTrailerSize, kTrailerSize + kHeaderSize);
     }
-    return following > 0;
 }
 
 // Finds the tag at an offset, or the next intact one after damage there, and moves the offset to it. False where no
@@ -146,6 +143,12 @@ bool FindTag(FlvBytes& bytes, std::uint64_t fileSize, std::uint64_t& offset, Tag
 }
 
 } // namespace
+
+std::uint8_t CodecOf(FlvStream stream, std::string_view body)
+{
+    const auto byte = body.empty() ? 0 : static_cast<std::uint8_t>(body[0]);
+    return stream == FlvStream::Audio ? byte >> 4 : byte & 0x0f;
+}
 
 FlvBytes::FlvBytes(const FlvFile& file) : m_file(file) {}
 
@@ -260,11 +263,7 @@ std::optional<FlvStreamReader::Placed> FlvStreamReader::Advance()
         m_ahead.pop_front();
         const FlvTimeline before = m_timeline;
         const FlvStream stream = current.stream;
-        const std::int64_t time =
-            current.media                        ? m_timeline.Place(stream, current.stamp,
-                                                                    [this](FlvStream other, std::size_t n) { return Ahead(other, n); })
-            : m_timeline.Clock(stream).Started() ? m_timeline.Clock(stream).Time()
-                                                 : Ahead(stream, 0).value_or(current.stamp);
+        const std::int64_t time = Place(current);
         const FlvClock& clock = m_timeline.Clock(stream);
         if (clock.Offset() != before.Clock(stream).Offset())
             m_file->Restarted(stream, clock);
@@ -283,6 +282,16 @@ std::optional<FlvStreamReader::Placed> FlvStreamReader::Advance()
         return Placed{current, time};
     }
     return std::nullopt;
+}
+
+std::int64_t FlvStreamReader::Place(const Header& header)
+{
+    if (header.media)
+        return m_timeline.Place(header.stream, header.stamp,
+                                [this](FlvStream stream, std::size_t n) { return Ahead(stream, n); });
+    // A setup goes where its stream stands, or where its stream's first sound or picture will.
+    const FlvClock& clock = m_timeline.Clock(header.stream);
+    return clock.Started() ? clock.Time() : Ahead(header.stream, 0).value_or(header.stamp);
 }
 
 std::optional<std::int64_t> FlvStreamReader::Ahead(FlvStream stream, std::size_t n)

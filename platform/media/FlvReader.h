@@ -32,6 +32,8 @@ struct FlvTag {
     std::string body;
 };
 
+// The codec that a tag's data names, by its first byte.
+std::uint8_t CodecOf(FlvStream stream, std::string_view body);
 // Whether a tag of AAC or H.264 holds its codec's setup, and is long enough to hold one.
 bool HoldsSetup(FlvStream stream, const FlvTag& tag);
 
@@ -152,6 +154,8 @@ private:
 
     // The next tag of the stream, placed on the file's time line, as the other stream's tags before it are.
     std::optional<Placed> Advance();
+    // The tag's time on the file's time line, which its stream's clock gives.
+    std::int64_t Place(const Header& header);
     // Appends the next tag of sound or picture, as the file states it, to those read ahead. False at the end.
     bool NextHeader();
     // The stamp of the `n`th tag of a stream after the current one.

@@ -54,11 +54,6 @@ std::uint8_t Byte(const FlvTag& tag, std::size_t at)
     return at < tag.body.size() ? static_cast<std::uint8_t>(tag.body[at]) : 0;
 }
 
-std::uint8_t CodecOf(FlvStream stream, const FlvTag& tag)
-{
-    return stream == FlvStream::Audio ? Byte(tag, 0) >> 4 : Byte(tag, 0) & 0x0f;
-}
-
 GstBuffer* BufferOf(std::string_view bytes)
 {
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes.size(), nullptr);
@@ -201,7 +196,7 @@ class FlvStreamSource {
 public:
     FlvStreamSource(const FlvFile& file, FlvStream stream, MediaType caps)
         : m_file(file), m_stream(stream), m_reader(file.ReadStream(stream)),
-          m_codec(CodecOf(stream, *file.First(stream))),
+          m_codec(CodecOf(stream, file.First(stream)->body)),
           m_setup(file.Setup(stream) ? file.Setup(stream)->body : std::string()), m_source(CreateFilter("appsrc")),
           m_format(CreateFilter("capsfilter"))
     {
@@ -238,7 +233,7 @@ private:
         GstAppSrc* source = GST_APP_SRC(m_source.get());
         while (std::optional<FlvTag> tag = m_reader->Next()) {
             // The decoder was chosen for the stream's first codec.
-            if (CodecOf(m_stream, *tag) != m_codec)
+            if (CodecOf(m_stream, tag->body) != m_codec)
                 return Fail("the stream changes its codec");
             AnnounceDuration();
             if (HoldsSetup(m_stream, *tag) && tag->body != m_setup)
