@@ -185,8 +185,7 @@ TEST(Kestrune, NewKeepsTheTypedFolderNameAndDetailWhileTheCaptureSeesItsQuestion
     EXPECT_EQ(saved[0].FileDetail, "typed");
 }
 
-// Off for now: in the whole program the download does not yet arrive. The rule is tested in Files and Intake.
-TEST(Kestrune, DISABLED_ANameThatTheDownloadFolderRefusesArrivesWithThoseCharactersReplaced)
+TEST(Kestrune, ANameThatTheDownloadFolderRefusesArrivesWithThoseCharactersReplaced)
 {
     const support::ExfatFolder stick;
     UserSession session;
@@ -196,6 +195,8 @@ TEST(Kestrune, DISABLED_ANameThatTheDownloadFolderRefusesArrivesWithThoseCharact
     ChildProcess& kestrune = session.StartKestrune();
 
     session.Browse(url);
+    // A task that comes while the Downloaded list is shown is not started.
+    session.desktop.Find("New URL: " + url);
     session.desktop.Click("Downloaded");
     session.desktop.Find(stick / "ep1_intro_.flv");
     EXPECT_TRUE(platform::ReadFile(stick / "ep1_intro_.flv") == video);
