@@ -175,11 +175,7 @@ std::string_view FlvBytes::Glance(std::uint64_t offset, std::size_t count)
 std::int64_t FlvClock::Place(std::int64_t stamp, const Ahead& ahead, const Restart& restart)
 {
     if (!m_stamp) {
-        // A first stamp that is later than the next ones is damaged; a real stream cannot go back from its beginning.
-        for (std::size_t n = 0; n < kFollowingTags; ++n)
-            stamp = std::min(stamp, ahead(n).value_or(stamp));
-        m_stamp = stamp;
-        m_time = stamp;
+        m_stamp = m_time = First(stamp, ahead);
         return m_time;
     }
     const std::int64_t expected = *m_stamp + m_step;
@@ -200,6 +196,13 @@ std::int64_t FlvClock::Place(std::int64_t stamp, const Ahead& ahead, const Resta
     m_stamp = stamp;
     m_time = std::max(m_time, stamp + m_offset);
     return m_time;
+}
+
+std::int64_t FlvClock::First(std::int64_t stamp, const Ahead& ahead)
+{
+    for (std::size_t n = 0; n < kFollowingTags; ++n)
+        stamp = std::min(stamp, ahead(n).value_or(stamp));
+    return stamp;
 }
 
 bool FlvClock::Follow(std::int64_t stamp, std::int64_t expected, const Ahead& ahead) const
@@ -286,12 +289,16 @@ std::optional<FlvStreamReader::Placed> FlvStreamReader::Advance()
 
 std::int64_t FlvStreamReader::Place(const Header& header)
 {
-    if (header.media)
-        return m_timeline.Place(header.stream, header.stamp,
-                                [this](FlvStream stream, std::size_t n) { return Ahead(stream, n); });
-    // A setup goes where its stream stands, or where its stream's first sound or picture will.
+    // A setup goes where its stream stands, or where its stream's first sound or picture will. Where none follows, the
+    // stream's clock is the setups' own.
     const FlvClock& clock = m_timeline.Clock(header.stream);
-    return clock.Started() ? clock.Time() : Ahead(header.stream, 0).value_or(header.stamp);
+    const std::optional<std::int64_t> first = header.media || clock.Started() ? std::nullopt : Ahead(header.stream, 0);
+    if (!header.media && clock.Started())
+        return clock.Time();
+    if (first)
+        return FlvClock::First(*first, [&](std::size_t n) { return Ahead(header.stream, n + 1); });
+    return m_timeline.Place(header.stream, header.stamp,
+                            [this](FlvStream stream, std::size_t n) { return Ahead(stream, n); });
 }
 
 std::optional<std::int64_t> FlvStreamReader::Ahead(FlvStream stream, std::size_t n)

@@ -70,6 +70,9 @@ public:
 
     // The stamp's time.
     std::int64_t Place(std::int64_t stamp, const Ahead& ahead, const Restart& restart);
+    // The time that a stream's first stamp is placed at: no later than the next ones, as a stream cannot go back from
+    // its beginning, and one that is later is damaged.
+    static std::int64_t First(std::int64_t stamp, const Ahead& ahead);
     bool Started() const { return m_stamp.has_value(); }
 
     std::int64_t Time() const { return m_time; }
